@@ -1,0 +1,283 @@
+#include "rpcservice.h"
+
+#include <QAbstractSocket>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <QtEndian>
+
+Q_LOGGING_CATEGORY(lcRpc, "corvid.rpc")
+
+QByteArray RpcHeader::toBytes() const
+{
+    char b[Size];
+    qToLittleEndian<quint16>(magic, b);
+    qToLittleEndian<quint16>(seq, b + 2);
+    qToLittleEndian<quint16>(cmd, b + 4);
+    qToLittleEndian<quint16>(len, b + 6);
+    return QByteArray(b, Size);
+}
+
+RpcHeader RpcHeader::fromBytes(const char* p)
+{
+    RpcHeader h;
+    h.magic = qFromLittleEndian<quint16>(p);
+    h.seq = qFromLittleEndian<quint16>(p + 2);
+    h.cmd = qFromLittleEndian<quint16>(p + 4);
+    h.len = qFromLittleEndian<quint16>(p + 6);
+    return h;
+}
+
+QByteArray RpcService::frame(quint16 seq, quint16 cmd, const QByteArray& payload)
+{
+    RpcHeader h;
+    h.seq = seq;
+    h.cmd = cmd;
+    h.len = quint16(payload.size());
+    return h.toBytes() + payload;
+}
+
+RpcService::RpcService(QObject* parent) : QObject(parent)
+{
+    m_handlers.insert(0, Handler{nullptr, false, [this](const RpcHeader& h, const QByteArray& p, QByteArray& r) {
+                                     return errorReceived(h, p, r);
+                                 }});
+    m_handlers.insert(RpcHeader::ReplyField,
+                      Handler{nullptr, false, [this](const RpcHeader& h, const QByteArray& p, QByteArray& r) {
+                                  return replyReceived(h, p, r);
+                              }});
+}
+
+RpcService::~RpcService() = default;
+
+bool RpcService::deviceGone(const QPointer<QIODevice>& dev)
+{
+    if (!dev || !dev->isOpen())
+        return true;
+    if (auto* s = qobject_cast<QAbstractSocket*>(dev.data()))
+        return s->state() == QAbstractSocket::UnconnectedState && s->bytesAvailable() < RpcHeader::Size;
+    return false;
+}
+
+// A complete frame (possibly after stray bytes) is buffered on dev.
+static bool frameBuffered(QIODevice* dev)
+{
+    if (dev->bytesAvailable() < RpcHeader::Size)
+        return false;
+    const QByteArray head = dev->peek(RpcHeader::Size);
+    const RpcHeader h = RpcHeader::fromBytes(head.constData());
+    if (h.magic != RpcHeader::Magic)
+        return true;  // readFrames skips the stray byte
+    return dev->bytesAvailable() >= RpcHeader::Size + h.len;
+}
+
+quint16 RpcService::send(QIODevice* dev, ushort cmd, const QByteArray& data, QByteArray* reply)
+{
+    RpcHeader h;
+    h.seq = m_seq++;
+    h.cmd = cmd;
+    h.len = quint16(data.size());
+    m_pending.insert(h.seq, Pending{reply});
+    dev->write(h.toBytes());
+    if (h.len != 0)
+        dev->write(data);
+    return h.seq;
+}
+
+bool RpcService::sendCommand(QIODevice* dev, ushort cmd, const QByteArray& data, QByteArray& reply)
+{
+    if (!dev)
+        return false;
+    if (data.size() > 0xFFFF) {
+        qCDebug(lcRpc, "Payload too long for cmd %d", cmd);
+        return false;
+    }
+    QPointer<QIODevice> guard(dev);
+    const quint16 seq = send(dev, cmd, data, &reply);
+
+    // Sleep in the event loop until something happens: the reply, a closing socket or the
+    // deadline timer.  Frames of the awaited device are read here too, since a socket does
+    // not signal new data again while its own readyRead handler is still running.
+    QElapsedTimer elapsed;
+    elapsed.start();
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    deadline.start(SyncTimeoutMs + 1);
+    bool gone = false;
+    while (m_pending.contains(seq)) {
+        if (elapsed.elapsed() > SyncTimeoutMs)
+            break;
+        if (guard && frameBuffered(guard)) {
+            readFrames(guard);
+            continue;
+        }
+        if (deviceGone(guard)) {
+            gone = true;
+            break;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
+    if (!m_pending.contains(seq))
+        return true;
+    if (gone)
+        qCDebug(lcRpc, "Connection closed during cmd %d", cmd);
+    else
+        qCDebug(lcRpc, "Timeout for cmd %d", cmd);
+    m_pending.remove(seq);
+    return false;
+}
+
+int RpcService::sendCommandAsync(QIODevice* dev, ushort cmd, const QByteArray& data, QObject* receiver)
+{
+    return sendCommandAsync(dev, cmd, data, receiver, RpcAsyncRespMethod());
+}
+
+int RpcService::sendCommandAsync(QIODevice* dev, ushort cmd, const QByteArray& data, QObject* receiver,
+                                 RpcAsyncRespMethod method)
+{
+    if (!dev)
+        return 0;
+    if (data.size() > 0xFFFF) {
+        qCDebug(lcRpc, "Payload too long for cmd %d", cmd);
+        return 0;
+    }
+    // Bound the number of unanswered requests on a slow link.
+    if (m_pending.size() > MaxPendingAsync) {
+        QPointer<QIODevice> guard(dev);
+        QTimer round;  // wakes the wait at least every 200 ms
+        round.start(200);
+        while (m_pending.size() > MaxPendingAsync) {
+            if (guard && frameBuffered(guard)) {
+                readFrames(guard);
+                continue;
+            }
+            if (deviceGone(guard))
+                return 0;  // nobody will ever answer on a closed link
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        }
+    }
+    const quint16 seq = send(dev, cmd, data, nullptr);
+    if (receiver && method)
+        m_async.insert(seq, AsyncReceiver{receiver, std::move(method)});
+    else
+        m_async.remove(seq);
+    return seq;
+}
+
+void RpcService::clearAsyncPool(QObject* receiver)
+{
+    for (auto it = m_async.begin(); it != m_async.end();) {
+        if (it->receiver == receiver || it->receiver.isNull())
+            it = m_async.erase(it);
+        else
+            ++it;
+    }
+}
+
+void RpcService::registerCommand(ushort code, QObject* receiver, RpcCmdMethod method)
+{
+    m_handlers.insert(code, Handler{receiver, receiver != nullptr, std::move(method)});
+}
+
+void RpcService::registerNotify(ushort code, QObject* receiver, RpcCmdMethod method)
+{
+    registerCommand(ushort(code | RpcHeader::NotifyBit), receiver, std::move(method));
+}
+
+int RpcService::unregisterCommand(ushort code)
+{
+    return m_handlers.remove(code);
+}
+
+int RpcService::unregisterNotify(ushort code)
+{
+    return m_handlers.remove(ushort(code | RpcHeader::NotifyBit));
+}
+
+void RpcService::readFrames(QIODevice* dev)
+{
+    QPointer<QIODevice> guard(dev);
+    while (guard && guard->bytesAvailable() >= RpcHeader::Size) {
+        const QByteArray head = guard->peek(RpcHeader::Size);
+        const RpcHeader h = RpcHeader::fromBytes(head.constData());
+        if (h.magic != RpcHeader::Magic) {
+            char skipped;
+            guard->getChar(&skipped);
+            continue;
+        }
+        if (guard->bytesAvailable() < RpcHeader::Size + h.len)
+            return;
+        newData(guard);
+        if (auto* s = qobject_cast<QAbstractSocket*>(guard.data()))
+            s->flush();
+    }
+}
+
+void RpcService::newData(QIODevice* dev)
+{
+    QPointer<QIODevice> guard(dev);
+    const QByteArray head = dev->read(RpcHeader::Size);
+    if (head.size() < RpcHeader::Size)
+        return;
+    const RpcHeader h = RpcHeader::fromBytes(head.constData());
+    const QByteArray payload = h.len ? dev->read(h.len) : QByteArray();
+
+    auto it = m_handlers.find(h.cmd);
+    if (it != m_handlers.end() && it->hasReceiver && it->receiver.isNull()) {
+        m_handlers.erase(it);  // its owner is gone without unregistering
+        it = m_handlers.end();
+    }
+    if (it == m_handlers.end()) {
+        if (h.cmd <= RpcHeader::ReplyField) {
+            qCDebug(lcRpc, "Unknown command %d", h.cmd);
+            if (guard)
+                guard->write(RpcHeader{RpcHeader::Magic, h.seq, 0, 0}.toBytes());
+        }
+        return;
+    }
+    const RpcCmdMethod method = it->method;  // the table may change while the handler runs
+    QByteArray reply;
+    const bool answer = method(h, payload, reply);
+    if (answer && h.cmd <= RpcHeader::ReplyField && guard) {
+        RpcHeader r;
+        r.seq = h.seq;
+        r.cmd = RpcHeader::ReplyField;
+        r.len = quint16(reply.size());
+        guard->write(r.toBytes());
+        if (!reply.isEmpty())
+            guard->write(reply);
+    }
+}
+
+bool RpcService::replyReceived(const RpcHeader& h, const QByteArray& payload, QByteArray&)
+{
+    auto it = m_pending.find(h.seq);
+    if (it == m_pending.end()) {
+        qCDebug(lcRpc, "Reply missing seq %d", h.seq);
+        return false;
+    }
+    if (it->reply)
+        *it->reply = payload;
+    m_pending.erase(it);
+    auto a = m_async.find(h.seq);
+    if (a != m_async.end()) {
+        const AsyncReceiver receiver = *a;
+        m_async.erase(a);
+        if (receiver.receiver && receiver.method)
+            receiver.method(h, payload);
+    }
+    return false;
+}
+
+bool RpcService::errorReceived(const RpcHeader& h, const QByteArray&, QByteArray&)
+{
+    qCDebug(lcRpc, "Unknown reply seq %d", h.seq);
+    m_pending.remove(h.seq);
+    m_async.remove(h.seq);
+    return false;
+}
+
+void RpcService::sendNotify(ushort code, const QByteArray& data)
+{
+    emit notifyData(frame(m_seq++, quint16(code | RpcHeader::NotifyBit), data));
+}

@@ -1,0 +1,131 @@
+#pragma once
+// The framed request / reply / notification protocol spoken with the mixer, the streamer
+// box and local configuration tools.  One RpcService serves every socket of the process;
+// the socket is an argument of every call.
+
+#include <QByteArray>
+#include <QHash>
+#include <QIODevice>
+#include <QLoggingCategory>
+#include <QObject>
+#include <QPointer>
+#include <functional>
+
+Q_DECLARE_LOGGING_CATEGORY(lcRpc)
+
+// The 8-byte frame header; little-endian on the wire.
+struct RpcHeader {
+    quint16 magic = 0x55AA;
+    quint16 seq = 0;
+    quint16 cmd = 0;  // 0 error reply, 1..0x7FFF request, 0x8000 reply, above: notification
+    quint16 len = 0;
+
+    static constexpr int Size = 8;
+    static constexpr quint16 Magic = 0x55AA;
+    static constexpr quint16 ReplyField = 0x8000;
+    static constexpr quint16 NotifyBit = 0x8000;
+
+    QByteArray toBytes() const;
+    static RpcHeader fromBytes(const char* p);  // p points at 8 bytes
+};
+
+// Handler of an incoming request or notification: returns true when `reply` is to be sent.
+using RpcCmdMethod = std::function<bool(const RpcHeader& header, const QByteArray& payload, QByteArray& reply)>;
+// Receiver of an asynchronous reply.
+using RpcAsyncRespMethod = std::function<void(const RpcHeader& header, const QByteArray& payload)>;
+
+class RpcService : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int SyncTimeoutMs = 9999;
+    static constexpr int MaxPendingAsync = 1000;
+
+    explicit RpcService(QObject* parent = nullptr);
+    ~RpcService() override;
+
+    // Synchronous call: waits for the reply (running events, so other frames, timers and
+    // input are served meanwhile).  True when the reply (or an error reply) came; `reply`
+    // then holds the payload.  False on a null or closed device or after 9999 ms.
+    bool sendCommand(QIODevice* dev, ushort cmd, const QByteArray& data, QByteArray& reply);
+
+    // Asynchronous call: returns the sequence number used, 0 when nothing was sent.
+    int sendCommandAsync(QIODevice* dev, ushort cmd, const QByteArray& data, QObject* receiver,
+                         RpcAsyncRespMethod method);
+    int sendCommandAsync(QIODevice* dev, ushort cmd, const QByteArray& data, QObject* receiver = nullptr);
+    template <class T>
+    int sendCommandAsync(QIODevice* dev, ushort cmd, const QByteArray& data, T* receiver,
+                         void (T::*method)(const RpcHeader&, const QByteArray&))
+    {
+        return sendCommandAsync(dev, cmd, data, receiver,
+                                [receiver, method](const RpcHeader& h, const QByteArray& p) { (receiver->*method)(h, p); });
+    }
+
+    // Forget every asynchronous reply destined for receiver.
+    void clearAsyncPool(QObject* receiver);
+
+    // Handlers.  A handler whose receiver is destroyed is dropped (the code then counts as unknown).
+    void registerCommand(ushort code, QObject* receiver, RpcCmdMethod method);
+    void registerNotify(ushort code, QObject* receiver, RpcCmdMethod method);
+    template <class T>
+    void registerCommand(ushort code, T* receiver, bool (T::*method)(const RpcHeader&, const QByteArray&, QByteArray&))
+    {
+        registerCommand(code, receiver, bind(receiver, method));
+    }
+    template <class T>
+    void registerNotify(ushort code, T* receiver, bool (T::*method)(const RpcHeader&, const QByteArray&, QByteArray&))
+    {
+        registerNotify(code, receiver, bind(receiver, method));
+    }
+    int unregisterCommand(ushort code);
+    int unregisterNotify(ushort code);
+    bool hasHandler(ushort field) const { return m_handlers.contains(field); }
+
+    // Reads every complete frame buffered on dev and dispatches it; bytes before a frame
+    // magic are skipped one at a time.  Every socket reader of the program uses this.
+    void readFrames(QIODevice* dev);
+
+    // Number of requests sent and not yet answered.
+    int pendingCount() const { return m_pending.size(); }
+    quint16 nextSequence() const { return m_seq; }
+    void setNextSequence(quint16 seq) { m_seq = seq; }
+
+    static QByteArray frame(quint16 seq, quint16 cmd, const QByteArray& payload);
+
+signals:
+    void notifyData(QByteArray frame);
+    void slowData(int done, int total);
+
+public slots:
+    // Reads and dispatches exactly one frame; the caller guarantees it is fully buffered.
+    void newData(QIODevice* dev);
+    void sendNotify(ushort code, const QByteArray& data);
+
+private:
+    struct Handler {
+        QPointer<QObject> receiver;
+        bool hasReceiver = false;
+        RpcCmdMethod method;
+    };
+    struct AsyncReceiver {
+        QPointer<QObject> receiver;
+        RpcAsyncRespMethod method;
+    };
+    struct Pending {
+        QByteArray* reply = nullptr;  // null for asynchronous requests
+    };
+
+    template <class T>
+    static RpcCmdMethod bind(T* receiver, bool (T::*method)(const RpcHeader&, const QByteArray&, QByteArray&))
+    {
+        return [receiver, method](const RpcHeader& h, const QByteArray& p, QByteArray& r) { return (receiver->*method)(h, p, r); };
+    }
+    quint16 send(QIODevice* dev, ushort cmd, const QByteArray& data, QByteArray* reply);
+    static bool deviceGone(const QPointer<QIODevice>& dev);
+    bool replyReceived(const RpcHeader& h, const QByteArray& payload, QByteArray& reply);
+    bool errorReceived(const RpcHeader& h, const QByteArray& payload, QByteArray& reply);
+
+    QHash<quint16, Handler> m_handlers;
+    QHash<quint16, Pending> m_pending;
+    QHash<quint16, AsyncReceiver> m_async;
+    quint16 m_seq = 0;
+};
