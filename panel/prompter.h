@@ -1,0 +1,29 @@
+#pragma once
+// The one seam every modal question of the program goes through: the on-screen keyboard
+// prompts and the standard message boxes.  Normally it shows the dialog; a test queues
+// answers instead, and each prompt then takes the next answer without showing anything.
+
+#include <QMessageBox>
+#include <QStringList>
+#include <QVariant>
+
+class Prompter {
+public:
+    // Queue an answer: a QString for text and password prompts, an int for number prompts,
+    // a QMessageBox::StandardButton (as int) for message boxes; a null QVariant cancels.
+    static void queueAnswer(const QVariant& answer);
+    static bool hasQueuedAnswers();
+    static void clear();
+    // Texts (label or message) of every prompt and box answered from the queue, oldest first.
+    static QStringList asked();
+
+    // Message boxes.  Without queued answers they are the toolkit's standard boxes.
+    static QMessageBox::StandardButton information(QWidget* parent, const QString& title, const QString& text);
+    static QMessageBox::StandardButton warning(QWidget* parent, const QString& title, const QString& text);
+    static QMessageBox::StandardButton critical(QWidget* parent, const QString& title, const QString& text);
+    static QMessageBox::StandardButton question(QWidget* parent, const QString& title, const QString& text,
+                                                QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No);
+
+    // Used by the prompts themselves: true (and the answer) when a queued answer serves `text`.
+    static bool takeAnswer(const QString& text, QVariant* answer);
+};
