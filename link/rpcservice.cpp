@@ -39,9 +39,10 @@ QByteArray RpcService::frame(quint16 seq, quint16 cmd, const QByteArray& payload
 
 RpcService::RpcService(QObject* parent) : QObject(parent)
 {
-    m_handlers.insert(0, Handler{nullptr, false, [this](const RpcHeader& h, const QByteArray& p, QByteArray& r) {
-                                     return errorReceived(h, p, r);
-                                 }});
+    m_handlers.insert(RpcHeader::ErrorField,
+                      Handler{nullptr, false, [this](const RpcHeader& h, const QByteArray& p, QByteArray& r) {
+                                  return errorReceived(h, p, r);
+                              }});
     m_handlers.insert(RpcHeader::ReplyField,
                       Handler{nullptr, false, [this](const RpcHeader& h, const QByteArray& p, QByteArray& r) {
                                   return replyReceived(h, p, r);
@@ -50,59 +51,65 @@ RpcService::RpcService(QObject* parent) : QObject(parent)
 
 RpcService::~RpcService() = default;
 
+// Nothing more can be written to or arrive on dev.  Bytes already buffered on a closed
+// socket are still read by the callers before they give up.
 bool RpcService::deviceGone(const QPointer<QIODevice>& dev)
 {
     if (!dev || !dev->isOpen())
         return true;
     if (auto* s = qobject_cast<QAbstractSocket*>(dev.data()))
-        return s->state() == QAbstractSocket::UnconnectedState && s->bytesAvailable() < RpcHeader::Size;
+        return s->state() == QAbstractSocket::UnconnectedState;
     return false;
 }
 
 // A complete frame (possibly after stray bytes) is buffered on dev.
 static bool frameBuffered(QIODevice* dev)
 {
-    if (dev->bytesAvailable() < RpcHeader::Size)
+    if (!dev->isOpen() || dev->bytesAvailable() < RpcHeader::Size)
         return false;
     const QByteArray head = dev->peek(RpcHeader::Size);
+    if (head.size() < RpcHeader::Size)
+        return false;
     const RpcHeader h = RpcHeader::fromBytes(head.constData());
     if (h.magic != RpcHeader::Magic)
         return true;  // readFrames skips the stray byte
     return dev->bytesAvailable() >= RpcHeader::Size + h.len;
 }
 
-quint16 RpcService::send(QIODevice* dev, ushort cmd, const QByteArray& data, QByteArray* reply)
+void RpcService::write(QIODevice* dev, quint16 seq, ushort cmd, const QByteArray& data, QByteArray* reply)
 {
     RpcHeader h;
-    h.seq = m_seq++;
+    h.seq = seq;
     h.cmd = cmd;
     h.len = quint16(data.size());
-    m_pending.insert(h.seq, Pending{reply});
+    m_pending.insert(seq, Pending{reply, dev});
     dev->write(h.toBytes());
     if (h.len != 0)
         dev->write(data);
-    return h.seq;
 }
 
 bool RpcService::sendCommand(QIODevice* dev, ushort cmd, const QByteArray& data, QByteArray& reply)
 {
     if (!dev)
         return false;
-    if (data.size() > 0xFFFF) {
+    if (data.size() > RpcHeader::MaxPayload) {
         qCDebug(lcRpc, "Payload too long for cmd %d", cmd);
         return false;
     }
     QPointer<QIODevice> guard(dev);
-    const quint16 seq = send(dev, cmd, data, &reply);
+    if (deviceGone(guard))
+        return false;
+    const quint16 seq = m_seq++;
+    write(dev, seq, cmd, data, &reply);
 
-    // Sleep in the event loop until something happens: the reply, a closing socket or the
-    // deadline timer.  Frames of the awaited device are read here too, since a socket does
-    // not signal new data again while its own readyRead handler is still running.
+    // Sleep in the event loop until something happens, at most one round: the reply, a
+    // closing socket or the round timer wakes it.  Frames of the awaited device are read
+    // here too, since a socket does not signal new data again while its own readyRead
+    // handler (which may be the caller) is still running.
     QElapsedTimer elapsed;
     elapsed.start();
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    deadline.start(SyncTimeoutMs + 1);
+    QTimer round;
+    round.start(SyncRoundMs);
     bool gone = false;
     while (m_pending.contains(seq)) {
         if (elapsed.elapsed() > SyncTimeoutMs)
@@ -135,33 +142,68 @@ int RpcService::sendCommandAsync(QIODevice* dev, ushort cmd, const QByteArray& d
 int RpcService::sendCommandAsync(QIODevice* dev, ushort cmd, const QByteArray& data, QObject* receiver,
                                  RpcAsyncRespMethod method)
 {
+    return qMax(0, sendAsync(dev, cmd, data, receiver, std::move(method)));
+}
+
+bool RpcService::queueCommand(QIODevice* dev, ushort cmd, const QByteArray& data)
+{
+    return sendAsync(dev, cmd, data, nullptr, RpcAsyncRespMethod()) >= 0;
+}
+
+// The sequence number used, or -1 when nothing was sent.
+int RpcService::sendAsync(QIODevice* dev, ushort cmd, const QByteArray& data, QObject* receiver,
+                          RpcAsyncRespMethod method)
+{
     if (!dev)
-        return 0;
-    if (data.size() > 0xFFFF) {
+        return -1;
+    if (data.size() > RpcHeader::MaxPayload) {
         qCDebug(lcRpc, "Payload too long for cmd %d", cmd);
-        return 0;
+        return -1;
     }
-    // Bound the number of unanswered requests on a slow link.
-    if (m_pending.size() > MaxPendingAsync) {
-        QPointer<QIODevice> guard(dev);
-        QTimer round;  // wakes the wait at least every 200 ms
-        round.start(200);
-        while (m_pending.size() > MaxPendingAsync) {
-            if (guard && frameBuffered(guard)) {
-                readFrames(guard);
-                continue;
-            }
-            if (deviceGone(guard))
-                return 0;  // nobody will ever answer on a closed link
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-        }
-    }
-    const quint16 seq = send(dev, cmd, data, nullptr);
+    QPointer<QIODevice> guard(dev);
+    if (deviceGone(guard))
+        return -1;
+    const quint16 seq = m_seq++;
+    if (!throttle(guard))
+        return -1;
+    write(guard, seq, cmd, data, nullptr);
     if (receiver && method)
         m_async.insert(seq, AsyncReceiver{receiver, std::move(method)});
     else
         m_async.remove(seq);
     return seq;
+}
+
+// Bounds the number of unanswered requests on a slow link: waits while more than 1000 are
+// pending.  Requests sent on a link that has closed since will never be answered, so they
+// stop counting; without that one lost connection would block every later call for good.
+// False when dev itself goes away during the wait.
+bool RpcService::throttle(QIODevice* dev)
+{
+    if (m_pending.size() <= MaxPendingAsync)
+        return true;
+    QPointer<QIODevice> guard(dev);
+    QTimer round;  // wakes the wait at least every round
+    round.start(ThrottleRoundMs);
+    for (;;) {
+        for (auto it = m_pending.begin(); it != m_pending.end();) {
+            if (!it->reply && deviceGone(it->dev) && !(it->dev && frameBuffered(it->dev))) {
+                m_async.remove(it.key());
+                it = m_pending.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        if (m_pending.size() <= MaxPendingAsync)
+            return true;
+        if (guard && frameBuffered(guard)) {
+            readFrames(guard);
+            continue;
+        }
+        if (deviceGone(guard))
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
 }
 
 void RpcService::clearAsyncPool(QObject* receiver)
@@ -181,7 +223,7 @@ void RpcService::registerCommand(ushort code, QObject* receiver, RpcCmdMethod me
 
 void RpcService::registerNotify(ushort code, QObject* receiver, RpcCmdMethod method)
 {
-    registerCommand(ushort(code | RpcHeader::NotifyBit), receiver, std::move(method));
+    registerCommand(CmdCode::notifyField(code), receiver, std::move(method));
 }
 
 int RpcService::unregisterCommand(ushort code)
@@ -191,14 +233,16 @@ int RpcService::unregisterCommand(ushort code)
 
 int RpcService::unregisterNotify(ushort code)
 {
-    return m_handlers.remove(ushort(code | RpcHeader::NotifyBit));
+    return m_handlers.remove(CmdCode::notifyField(code));
 }
 
 void RpcService::readFrames(QIODevice* dev)
 {
     QPointer<QIODevice> guard(dev);
-    while (guard && guard->bytesAvailable() >= RpcHeader::Size) {
+    while (guard && guard->isOpen() && guard->bytesAvailable() >= RpcHeader::Size) {
         const QByteArray head = guard->peek(RpcHeader::Size);
+        if (head.size() < RpcHeader::Size)
+            return;
         const RpcHeader h = RpcHeader::fromBytes(head.constData());
         if (h.magic != RpcHeader::Magic) {
             char skipped;
@@ -230,23 +274,28 @@ void RpcService::newData(QIODevice* dev)
     if (it == m_handlers.end()) {
         if (h.cmd <= RpcHeader::ReplyField) {
             qCDebug(lcRpc, "Unknown command %d", h.cmd);
-            if (guard)
-                guard->write(RpcHeader{RpcHeader::Magic, h.seq, 0, 0}.toBytes());
+            if (guard && guard->isOpen())
+                guard->write(RpcHeader{RpcHeader::Magic, h.seq, RpcHeader::ErrorField, 0}.toBytes());
         }
         return;
     }
     const RpcCmdMethod method = it->method;  // the table may change while the handler runs
     QByteArray reply;
     const bool answer = method(h, payload, reply);
-    if (answer && h.cmd <= RpcHeader::ReplyField && guard) {
-        RpcHeader r;
-        r.seq = h.seq;
-        r.cmd = RpcHeader::ReplyField;
-        r.len = quint16(reply.size());
-        guard->write(r.toBytes());
-        if (!reply.isEmpty())
-            guard->write(reply);
+    if (!answer || h.cmd > RpcHeader::ReplyField || !guard || !guard->isOpen())
+        return;
+    if (reply.size() > RpcHeader::MaxPayload) {
+        // A frame cannot carry it; an empty reply tells the peer the request failed.
+        qCDebug(lcRpc, "Reply too long for cmd %d", h.cmd);
+        reply.clear();
     }
+    RpcHeader r;
+    r.seq = h.seq;
+    r.cmd = RpcHeader::ReplyField;
+    r.len = quint16(reply.size());
+    guard->write(r.toBytes());
+    if (!reply.isEmpty())
+        guard->write(reply);
 }
 
 bool RpcService::replyReceived(const RpcHeader& h, const QByteArray& payload, QByteArray&)
@@ -279,5 +328,9 @@ bool RpcService::errorReceived(const RpcHeader& h, const QByteArray&, QByteArray
 
 void RpcService::sendNotify(ushort code, const QByteArray& data)
 {
-    emit notifyData(frame(m_seq++, quint16(code | RpcHeader::NotifyBit), data));
+    if (data.size() > RpcHeader::MaxPayload) {
+        qCDebug(lcRpc, "Payload too long for cmd %d", code);
+        return;
+    }
+    emit notifyData(frame(m_seq++, CmdCode::notifyField(code), data));
 }

@@ -3,6 +3,8 @@
 // box and local configuration tools.  One RpcService serves every socket of the process;
 // the socket is an argument of every call.
 
+#include "link/cmdcodes.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QIODevice>
@@ -21,9 +23,11 @@ struct RpcHeader {
     quint16 len = 0;
 
     static constexpr int Size = 8;
+    static constexpr int MaxPayload = 0xFFFF;
     static constexpr quint16 Magic = 0x55AA;
-    static constexpr quint16 ReplyField = 0x8000;
-    static constexpr quint16 NotifyBit = 0x8000;
+    static constexpr quint16 ErrorField = CmdCode::ErrorReply;
+    static constexpr quint16 ReplyField = CmdCode::Reply;
+    static constexpr quint16 NotifyBit = CmdCode::NotifyBit;
 
     QByteArray toBytes() const;
     static RpcHeader fromBytes(const char* p);  // p points at 8 bytes
@@ -38,17 +42,23 @@ class RpcService : public QObject {
     Q_OBJECT
 public:
     static constexpr int SyncTimeoutMs = 9999;
+    static constexpr int SyncRoundMs = 10;        // longest sleep of one wait round
     static constexpr int MaxPendingAsync = 1000;
+    static constexpr int ThrottleRoundMs = 200;
 
     explicit RpcService(QObject* parent = nullptr);
     ~RpcService() override;
 
     // Synchronous call: waits for the reply (running events, so other frames, timers and
     // input are served meanwhile).  True when the reply (or an error reply) came; `reply`
-    // then holds the payload.  False on a null or closed device or after 9999 ms.
+    // then holds the payload.  False on a null or closed device, when the device closes
+    // or is deleted during the wait, for a payload above 65535 bytes, or after 9999 ms.
     bool sendCommand(QIODevice* dev, ushort cmd, const QByteArray& data, QByteArray& reply);
 
-    // Asynchronous call: returns the sequence number used, 0 when nothing was sent.
+    // Asynchronous call: returns the sequence number used, 0 when nothing was sent (0 is also
+    // a valid sequence number; use queueCommand to learn whether the request went out).
+    // While more than 1000 requests are unanswered it first waits for replies.  The receiver
+    // is called with the reply unless it was destroyed or cleared meanwhile.
     int sendCommandAsync(QIODevice* dev, ushort cmd, const QByteArray& data, QObject* receiver,
                          RpcAsyncRespMethod method);
     int sendCommandAsync(QIODevice* dev, ushort cmd, const QByteArray& data, QObject* receiver = nullptr);
@@ -59,6 +69,10 @@ public:
         return sendCommandAsync(dev, cmd, data, receiver,
                                 [receiver, method](const RpcHeader& h, const QByteArray& p) { (receiver->*method)(h, p); });
     }
+
+    // Sends a request whose reply is only consumed; false when nothing was sent (null,
+    // closed or vanished device, payload too long).
+    bool queueCommand(QIODevice* dev, ushort cmd, const QByteArray& data);
 
     // Forget every asynchronous reply destined for receiver.
     void clearAsyncPool(QObject* receiver);
@@ -112,6 +126,7 @@ private:
     };
     struct Pending {
         QByteArray* reply = nullptr;  // null for asynchronous requests
+        QPointer<QIODevice> dev;      // where the request went
     };
 
     template <class T>
@@ -119,7 +134,10 @@ private:
     {
         return [receiver, method](const RpcHeader& h, const QByteArray& p, QByteArray& r) { return (receiver->*method)(h, p, r); };
     }
-    quint16 send(QIODevice* dev, ushort cmd, const QByteArray& data, QByteArray* reply);
+    int sendAsync(QIODevice* dev, ushort cmd, const QByteArray& data, QObject* receiver,
+                  RpcAsyncRespMethod method);
+    void write(QIODevice* dev, quint16 seq, ushort cmd, const QByteArray& data, QByteArray* reply);
+    bool throttle(QIODevice* dev);
     static bool deviceGone(const QPointer<QIODevice>& dev);
     bool replyReceived(const RpcHeader& h, const QByteArray& payload, QByteArray& reply);
     bool errorReceived(const RpcHeader& h, const QByteArray& payload, QByteArray& reply);

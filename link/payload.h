@@ -1,0 +1,53 @@
+#pragma once
+// Payload encoding shared by every module: QDataStream at the 5.4 format, big-endian.
+//
+//   QByteArray data;
+//   Payload::Writer w(data);          // or: auto w = Payload::writer(data);
+//   w << QString("name") << qint32(1);
+//   Payload::Reader r(reply);
+//   qint32 v; r >> v;
+
+#include <QByteArray>
+#include <QDataStream>
+#include <initializer_list>
+
+namespace Payload {
+
+constexpr QDataStream::Version StreamVersion = QDataStream::Qt_5_4;
+
+// Appends to the given array.
+class Writer : public QDataStream {
+public:
+    explicit Writer(QByteArray& buffer) : QDataStream(&buffer, QIODevice::WriteOnly | QIODevice::Append)
+    {
+        setVersion(StreamVersion);
+        setByteOrder(QDataStream::BigEndian);
+    }
+};
+
+// Reads a copy of the given array (temporaries are fine).
+class Reader : public QDataStream {
+public:
+    explicit Reader(const QByteArray& data) : QDataStream(data)
+    {
+        setVersion(StreamVersion);
+        setByteOrder(QDataStream::BigEndian);
+    }
+    // True when every read so far found its bytes.
+    bool ok() const { return status() == QDataStream::Ok; }
+};
+
+inline Writer writer(QByteArray& buffer) { return Writer(buffer); }
+inline Reader reader(const QByteArray& data) { return Reader(data); }
+
+// Builds a payload from values in one call: Payload::make(QString("a"), qint32(1)).
+template <class... Args>
+QByteArray make(const Args&... args)
+{
+    QByteArray out;
+    Writer w(out);
+    (void)std::initializer_list<int>{((w << args), 0)...};
+    return out;
+}
+
+}  // namespace Payload
