@@ -1,0 +1,6 @@
+#include "batindicator.h"
+
+BatIndicator::BatIndicator(QWidget* parent) : QLabel(parent)
+{
+    setAlignment(Qt::AlignCenter);
+}

@@ -1,0 +1,79 @@
+#include "prompter.h"
+
+#include <QQueue>
+
+namespace {
+QQueue<QVariant>& answers()
+{
+    static QQueue<QVariant> queue;
+    return queue;
+}
+QStringList& askedTexts()
+{
+    static QStringList list;
+    return list;
+}
+
+QMessageBox::StandardButton box(QMessageBox::Icon icon, QWidget* parent, const QString& title, const QString& text,
+                                QMessageBox::StandardButtons buttons, QMessageBox::StandardButton fallback)
+{
+    QVariant answer;
+    if (Prompter::takeAnswer(text, &answer))
+        return answer.isNull() ? fallback : QMessageBox::StandardButton(answer.toInt());
+    QMessageBox message(icon, title, text, buttons, parent);
+    return QMessageBox::StandardButton(message.exec());
+}
+}  // namespace
+
+void Prompter::queueAnswer(const QVariant& answer)
+{
+    answers().enqueue(answer);
+}
+
+bool Prompter::hasQueuedAnswers()
+{
+    return !answers().isEmpty();
+}
+
+void Prompter::clear()
+{
+    answers().clear();
+    askedTexts().clear();
+}
+
+QStringList Prompter::asked()
+{
+    return askedTexts();
+}
+
+bool Prompter::takeAnswer(const QString& text, QVariant* answer)
+{
+    if (answers().isEmpty())
+        return false;
+    askedTexts().append(text);
+    const QVariant next = answers().dequeue();
+    if (answer)
+        *answer = next;
+    return true;
+}
+
+QMessageBox::StandardButton Prompter::information(QWidget* parent, const QString& title, const QString& text)
+{
+    return box(QMessageBox::Information, parent, title, text, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+QMessageBox::StandardButton Prompter::warning(QWidget* parent, const QString& title, const QString& text)
+{
+    return box(QMessageBox::Warning, parent, title, text, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+QMessageBox::StandardButton Prompter::critical(QWidget* parent, const QString& title, const QString& text)
+{
+    return box(QMessageBox::Critical, parent, title, text, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+QMessageBox::StandardButton Prompter::question(QWidget* parent, const QString& title, const QString& text,
+                                               QMessageBox::StandardButtons buttons)
+{
+    return box(QMessageBox::Question, parent, title, text, buttons, QMessageBox::NoButton);
+}
