@@ -1,4 +1,305 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
 <TS version="2.1" language="it_IT">
+<context>
+    <name>AlertDialog</name>
+    <message>
+        <source>Notice</source>
+        <translation>Avviso</translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation>Indietro</translation>
+    </message>
+</context>
+<context>
+    <name>AutomixerShareDialog</name>
+    <message>
+        <source>Automixer share</source>
+        <translation>Condivisione automixer</translation>
+    </message>
+    <message>
+        <source>Automixer 1</source>
+        <translation>Automixer 1</translation>
+    </message>
+    <message>
+        <source>Automixer 2</source>
+        <translation>Automixer 2</translation>
+    </message>
+    <message>
+        <source>A1</source>
+        <translation>A1</translation>
+    </message>
+    <message>
+        <source>A2</source>
+        <translation>A2</translation>
+    </message>
+</context>
+<context>
+    <name>DspParAutomix</name>
+    <message>
+        <source>Automixer</source>
+        <translation>Automixer</translation>
+    </message>
+</context>
+<context>
+    <name>DspParContainer</name>
+    <message>
+        <source>Cannot load map data file %1</source>
+        <translation>Impossibile caricare il file della mappa %1</translation>
+    </message>
+    <message>
+        <source>Vexa Map Load</source>
+        <translation>Caricamento mappa Vexa</translation>
+    </message>
+</context>
+<context>
+    <name>DspParDeesser</name>
+    <message>
+        <source>De-Esser</source>
+        <translation>De-Esser</translation>
+    </message>
+</context>
+<context>
+    <name>DspParDelay</name>
+    <message>
+        <source>Delay</source>
+        <translation>Ritardo</translation>
+    </message>
+</context>
+<context>
+    <name>DspParFrshift</name>
+    <message>
+        <source>Frequency shift</source>
+        <translation>Spostamento di frequenza</translation>
+    </message>
+</context>
+<context>
+    <name>DspParGain</name>
+    <message>
+        <source>Gain</source>
+        <translation>Guadagno</translation>
+    </message>
+</context>
+<context>
+    <name>DspParLimiter</name>
+    <message>
+        <source>Limiter</source>
+        <translation>Limitatore</translation>
+    </message>
+</context>
+<context>
+    <name>DspParName</name>
+    <message>
+        <source>not set</source>
+        <translation>non impostato</translation>
+    </message>
+    <message>
+        <source>Channel name</source>
+        <translation>Nome canale</translation>
+    </message>
+    <message>
+        <source>Change channel name to:</source>
+        <translation>Cambia il nome del canale in:</translation>
+    </message>
+</context>
+<context>
+    <name>DspParPeq</name>
+    <message>
+        <source>Notch</source>
+        <translation>Notch</translation>
+    </message>
+    <message>
+        <source>HPF / LPF</source>
+        <translation>Passa-alto / passa-basso</translation>
+    </message>
+    <message>
+        <source>gPEQ</source>
+        <translation>gPEQ</translation>
+    </message>
+</context>
+<context>
+    <name>DspParVolume</name>
+    <message>
+        <source>Attenuation</source>
+        <translation>Attenuazione</translation>
+    </message>
+    <message>
+        <source>The input signal will be increased by 20dB!</source>
+        <translation>Il segnale in ingresso verrà aumentato di 20 dB!</translation>
+    </message>
+</context>
+<context>
+    <name>ListSelector</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Finestra</translation>
+    </message>
+    <message>
+        <source>TextLabel</source>
+        <translation>Etichetta</translation>
+    </message>
+    <message>
+        <source>Empty - Esc</source>
+        <translation>Vuoto - Esc</translation>
+    </message>
+    <message>
+        <source>New</source>
+        <translation>Nuovo</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Elimina</translation>
+    </message>
+    <message>
+        <source>Rename</source>
+        <translation>Rinomina</translation>
+    </message>
+    <message>
+        <source>Category</source>
+        <translation>Categoria</translation>
+    </message>
+    <message>
+        <source>Add new name:</source>
+        <translation>Aggiungi un nuovo nome:</translation>
+    </message>
+    <message>
+        <source>Rename %1 to:</source>
+        <translation>Rinomina %1 in:</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>Connection</source>
+        <translation>Connessione</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Chiudi</translation>
+    </message>
+    <message>
+        <source>STANDBY</source>
+        <translation>STANDBY</translation>
+    </message>
+    <message>
+        <source>HOME</source>
+        <translation>HOME</translation>
+    </message>
+    <message>
+        <source>SETTINGS</source>
+        <translation>IMPOSTAZIONI</translation>
+    </message>
+    <message>
+        <source>CELEBRATION</source>
+        <translation>CELEBRAZIONE</translation>
+    </message>
+    <message>
+        <source>MEDIA
+PLAYER</source>
+        <translation>LETTORE
+MEDIA</translation>
+    </message>
+    <message>
+        <source>RECORDER</source>
+        <translation>REGISTRATORE</translation>
+    </message>
+    <message>
+        <source>CONTROLS</source>
+        <translation>CONTROLLI</translation>
+    </message>
+    <message>
+        <source>Orvo</source>
+        <translation>Orvo</translation>
+    </message>
+    <message>
+        <source>Orvo is not connected</source>
+        <translation>Orvo non è connesso</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>Password</translation>
+    </message>
+    <message>
+        <source>Installer password:</source>
+        <translation>Password installatore:</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Salva</translation>
+    </message>
+    <message>
+        <source>Not connected</source>
+        <translation>Non connesso</translation>
+    </message>
+</context>
+<context>
+    <name>VersionDialog</name>
+    <message>
+        <source>Version</source>
+        <translation>Versione</translation>
+    </message>
+    <message>
+        <source>Corvid Lite: %1
+</source>
+        <translation>Corvid Lite: %1
+</translation>
+    </message>
+    <message>
+        <source>Server %1: %2
+DSP %3: %4</source>
+        <translation>Server %1: %2
+DSP %3: %4</translation>
+    </message>
+    <message>
+        <source>Not connected</source>
+        <translation>Non connesso</translation>
+    </message>
+</context>
+<context>
+    <name>VirtualInput</name>
+    <message>
+        <source>Input</source>
+        <translation>Inserimento</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>DEL</source>
+        <translation>CANC</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annulla</translation>
+    </message>
+    <message>
+        <source>Show</source>
+        <translation>Mostra</translation>
+    </message>
+    <message>
+        <source>123</source>
+        <translation>123</translation>
+    </message>
+    <message>
+        <source>abc</source>
+        <translation>abc</translation>
+    </message>
+    <message>
+        <source>SHIFT</source>
+        <translation>MAIUSC</translation>
+    </message>
+    <message>
+        <source>Value is out of range.</source>
+        <translation>Valore fuori dall'intervallo consentito.</translation>
+    </message>
+</context>
+<context>
+    <name>WaitDialog</name>
+    <message>
+        <source>Wait...</source>
+        <translation>Attendere...</translation>
+    </message>
+</context>
 </TS>
