@@ -179,12 +179,20 @@ void TestRpcService::handlersDispatch()
     auto temp = std::make_unique<QObject>();
     service->registerCommand(101, temp.get(), [](const RpcHeader&, const QByteArray&, QByteArray&) { return true; });
     temp.reset();  // its handler goes with it
+    // A reply too long for one frame goes out empty rather than with a wrapped length.
+    service->registerCommand(102, service.get(), [](const RpcHeader&, const QByteArray&, QByteArray& r) {
+        r = QByteArray(0x10000, 'z');
+        return true;
+    });
 
     peer->send(RpcService::frame(7, CmdCode::notifyField(100), "n"));
     peer->send(RpcService::frame(8, 100, "abc"));
     QTest::ignoreMessage(QtDebugMsg, "Unknown command 101");
     peer->send(RpcService::frame(9, 101, QByteArray()));
-    const QByteArray expected = RpcService::frame(8, RpcHeader::ReplyField, "re:abc") + hex("aa55 0900 0000 0000");
+    QTest::ignoreMessage(QtDebugMsg, "Reply too long for cmd 102");
+    peer->send(RpcService::frame(10, 102, QByteArray()));
+    const QByteArray expected = RpcService::frame(8, RpcHeader::ReplyField, "re:abc") + hex("aa55 0900 0000 0000") +
+                                hex("aa55 0a00 0080 0000");
     QVERIFY(ScriptPeer::waitFor([&] { return peer->raw.size() >= expected.size(); }));
     QTest::qWait(30);
     QCOMPARE(peer->raw.toHex(), expected.toHex());
