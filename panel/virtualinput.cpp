@@ -154,8 +154,15 @@ void VirtualInput::keyClick()
     if (m_maxLength > 0 && ui->lineEdit->text().size() >= m_maxLength)
         return;
     const QObject* s = sender();
-    if (s)
-        ui->lineEdit->insert(s->property("id").toString());
+    if (!s)
+        return;
+    // Focus by tab order selects the preset text; a key adds to it rather than replacing it.
+    if (ui->lineEdit->hasSelectedText()) {
+        const int end = ui->lineEdit->selectionEnd();
+        ui->lineEdit->deselect();
+        ui->lineEdit->setCursorPosition(end);
+    }
+    ui->lineEdit->insert(s->property("id").toString());
 }
 
 void VirtualInput::delClick()
