@@ -1,0 +1,136 @@
+#include "simcontrol.h"
+
+#include "sim/simblockstore.h"
+#include "sim/simmachine.h"
+
+#include <QSocketNotifier>
+#include <cstdio>
+#include <unistd.h>
+
+SimControl::SimControl(SimMachine* machine, QObject* parent) : QObject(parent), m_machine(machine) {}
+
+static bool number(const QString& text, int* out)
+{
+    bool ok = false;
+    *out = text.toInt(&ok, 0);
+    return ok;
+}
+
+QString SimControl::execute(const QString& line)
+{
+    const QStringList w = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (w.isEmpty())
+        return QStringLiteral("error empty command");
+    const QString cmd = w.first();
+    SimOptions& o = m_machine->options();
+    int a = 0, b = 0;
+    const QString usage = QStringLiteral("error usage: ");
+
+    if (cmd == QLatin1String("password")) {
+        if (w.size() != 2 || (w[1] != QLatin1String("accept") && w[1] != QLatin1String("refuse")))
+            return usage + QStringLiteral("password accept|refuse");
+        o.refusePassword = w[1] == QLatin1String("refuse");
+    } else if (cmd == QLatin1String("delay")) {
+        if (w.size() != 3 || !number(w[1], &a) || !number(w[2], &b) || a < 1 || a > 0x7FFF || b < 0)
+            return usage + QStringLiteral("delay CODE MS");
+        if (b == 0)
+            o.delayMs.remove(a);
+        else
+            o.delayMs.insert(a, b);
+    } else if (cmd == QLatin1String("drop")) {
+        if (w.size() != 3 || !number(w[1], &a) || (w[2] != QLatin1String("on") && w[2] != QLatin1String("off")))
+            return usage + QStringLiteral("drop CODE on|off");
+        o.dropCodes.removeAll(a);
+        if (w[2] == QLatin1String("on"))
+            o.dropCodes.append(a);
+    } else if (cmd == QLatin1String("close-after")) {
+        if (w.size() != 2 || !number(w[1], &a) || a < 0)
+            return usage + QStringLiteral("close-after N");
+        o.closeAfter = a;
+    } else if (cmd == QLatin1String("garbage")) {
+        if (w.size() != 2 || !number(w[1], &a) || a < 0 || a > 4096)
+            return usage + QStringLiteral("garbage N");
+        o.garbage = a;
+    } else if (cmd == QLatin1String("status")) {
+        if (w.size() != 2 || !number(w[1], &a))
+            return usage + QStringLiteral("status N");
+        o.status = a;
+    } else if (cmd == QLatin1String("battery")) {
+        if (w.size() != 2)
+            return usage + QStringLiteral("battery auto|LEVEL|battery|unsupported");
+        if (w[1] == QLatin1String("auto"))
+            o.battery = SimOptions::BatteryMode::Auto;
+        else if (w[1] == QLatin1String("battery"))
+            o.battery = SimOptions::BatteryMode::OnBattery;
+        else if (w[1] == QLatin1String("unsupported"))
+            o.battery = SimOptions::BatteryMode::Unsupported;
+        else if (number(w[1], &a) && a >= 0 && a <= 100) {
+            o.battery = SimOptions::BatteryMode::Pinned;
+            o.batteryLevel = a;
+        } else
+            return usage + QStringLiteral("battery auto|LEVEL|battery|unsupported");
+    } else if (cmd == QLatin1String("unknown")) {
+        if (w.size() != 2 || !number(w[1], &a) || a < 1 || a > 0x7FFF)
+            return usage + QStringLiteral("unknown CODE");
+        return QStringLiteral("ok sent=%1").arg(m_machine->sendUnknownRequest(quint16(a)));
+    } else if (cmd == QLatin1String("block")) {
+        const QByteArray data = w.size() == 3 ? QByteArray::fromHex(w[2].toLatin1()) : QByteArray();
+        if (w.size() != 3 || !number(w[1], &a) || a < 0 || a > 0xFFFF || data.isEmpty())
+            return usage + QStringLiteral("block ID HEX");
+        if (!m_machine->blocks()->applyWrite(quint16(a), data))
+            return QStringLiteral("error no block %1").arg(a);
+        m_machine->notifyAll(264, SimBlockStore::envelope(quint16(a), data));
+    } else if (cmd == QLatin1String("get")) {
+        if (w.size() != 2 || !number(w[1], &a) || a < 0 || a > 0xFFFF)
+            return usage + QStringLiteral("get ID");
+        if (!m_machine->blocks()->contains(quint16(a)))
+            return QStringLiteral("error no block %1").arg(a);
+        return QStringLiteral("ok ") + QString::fromLatin1(m_machine->blocks()->blockData(quint16(a)).toHex());
+    } else if (cmd == QLatin1String("talk")) {
+        const QStringList modes = {QStringLiteral("off"), QStringLiteral("on"), QStringLiteral("auto")};
+        if (w.size() != 3 || !number(w[1], &a) || !modes.contains(w[2]))
+            return usage + QStringLiteral("talk MIC on|off|auto");
+        const int mode = w[2] == QLatin1String("auto") ? -1 : modes.indexOf(w[2]);
+        if (!m_machine->blocks()->forceTalk(a, mode))
+            return QStringLiteral("error no microphone %1").arg(a);
+    } else if (cmd == QLatin1String("preset")) {
+        return QStringLiteral("ok ") + m_machine->machineValue(QStringLiteral("currentPreset"), QString()).toString();
+    } else if (cmd == QLatin1String("connections")) {
+        return QStringLiteral("ok %1 %2").arg(m_machine->connectionCount()).arg(m_machine->admittedCount());
+    } else if (cmd == QLatin1String("quit")) {
+        emit quitRequested();
+    } else {
+        return QStringLiteral("error unknown command %1").arg(cmd);
+    }
+    return QStringLiteral("ok");
+}
+
+void SimControl::listen(int fd)
+{
+    m_fd = fd;
+    m_notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, &SimControl::readInput);
+}
+
+void SimControl::readInput()
+{
+    char buf[4096];
+    const ssize_t n = ::read(m_fd, buf, sizeof buf);
+    if (n <= 0) {
+        m_notifier->setEnabled(false);  // input closed: the machine keeps running
+        return;
+    }
+    m_buffer.append(buf, int(n));
+    int end;
+    while ((end = m_buffer.indexOf('\n')) >= 0) {
+        const QString line = QString::fromUtf8(m_buffer.left(end)).trimmed();
+        m_buffer.remove(0, end + 1);
+        if (line.isEmpty())
+            continue;
+        const QString answer = execute(line);
+        std::fprintf(stdout, "%s\n", qPrintable(answer));
+        std::fflush(stdout);
+    }
+    if (m_buffer.size() > 65536)
+        m_buffer.clear();
+}

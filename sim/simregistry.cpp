@@ -1,0 +1,7 @@
+#include "simregistry.h"
+
+std::vector<SimCommandSetFactory>& simCommandSets()
+{
+    static std::vector<SimCommandSetFactory> sets;
+    return sets;
+}
