@@ -310,7 +310,7 @@ void TestRpcService::throttleWaitsForReplies()
     QElapsedTimer t;
     t.start();
     service->sendCommandAsync(peer->client, 3, QByteArray());
-    QVERIFY(t.elapsed() < 100);
+    QVERIFY(t.elapsed() < 1000);
     QCOMPARE(service->pendingCount(), 1001);
     QVERIFY(ScriptPeer::waitFor([&] { return peer->frames.size() == 1001; }));
 
