@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileSystemWatcher>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QProcess>
 #include <QRegExp>
 #include <QSettings>
@@ -43,6 +44,23 @@ const NavButton navButtons[] = {
     {"presetsButton", "but mic.png"},     {"playerButton", "but player.png"}, {"recorderButton", "but rec.png"},
     {"volButton", "but vol.png"},         {"sboxButton", "sbox.png"},
 };
+// The icon with a faded version for the disabled state, so unavailable screens read as such.
+QIcon withFadedDisabled(const QIcon& icon, const QSize& size)
+{
+    const QPixmap normal = icon.pixmap(size);
+    if (normal.isNull())
+        return icon;
+    QPixmap faded(normal.size());
+    faded.setDevicePixelRatio(normal.devicePixelRatio());
+    faded.fill(Qt::transparent);
+    QPainter painter(&faded);
+    painter.setOpacity(0.35);
+    painter.drawPixmap(0, 0, normal);
+    painter.end();
+    QIcon result(icon);
+    result.addPixmap(faded, QIcon::Disabled);
+    return result;
+}
 }  // namespace
 
 void MainWindow::setScreenFactory(Screen screen, ScreenFactory factory)
@@ -86,7 +104,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     for (const NavButton& b : navButtons) {
         auto* button = findChild<QToolButton*>(b.name);
         button->setIconSize(iconSize);
-        button->setIcon(loadIcon(b.icon));
+        button->setIcon(withFadedDisabled(loadIcon(b.icon), iconSize));
     }
 
     // 5.
