@@ -4,6 +4,7 @@
 #include "dsp/dsplevel.h"
 #include "dsp/dspsetter.h"
 #include "ui_automixersharedialog.h"
+#include "widgets/signalfilter.h"
 
 #include <QAbstractButton>
 #include <QGroupBox>
@@ -402,12 +403,6 @@ void DspParAutomixShare::attachMixerButton(int channel, int instance, QAbstractB
     button->setChecked(assign(channel) == instance);
     connect(button, &QAbstractButton::toggled, this, &DspParAutomixShare::changeMixer);
     // Only this channel's assignment reaches the button.
-    auto follow = [button, channel](int ch, bool b) {
-        if (ch == channel)
-            button->setChecked(b);
-    };
-    if (instance == 0)
-        connect(this, &DspParAutomixShare::assignChangedCh0, button, follow);
-    else
-        connect(this, &DspParAutomixShare::assignChangedCh1, button, follow);
+    new SignalFilterBool(this, instance == 0 ? SIGNAL(assignChangedCh0(int,bool)) : SIGNAL(assignChangedCh1(int,bool)),
+                         channel, button, SLOT(setChecked(bool)));
 }

@@ -253,8 +253,23 @@ void DspParDucker::setMode(int mode)
     sync();
 }
 
-void DspParDucker::enableFixedChange(bool b) { setMode(b ? 1 : 0); }
-void DspParDucker::enableNoiseChange(bool b) { setMode(b ? 2 : 0); }
+// Unchecking one mode button clears only its own mode, so the pair's other button
+// being unchecked while switching from one mode to the other cannot turn ducking off.
+void DspParDucker::enableFixedChange(bool b)
+{
+    if (b)
+        setMode(1);
+    else if (m_mode == 1)
+        setMode(0);
+}
+
+void DspParDucker::enableNoiseChange(bool b)
+{
+    if (b)
+        setMode(2);
+    else if (m_mode == 2)
+        setMode(0);
+}
 void DspParDucker::attackChange(double v) { DSP_SETTER(m_attack, v, attackChanged); }
 void DspParDucker::releaseChange(double v) { DSP_SETTER(m_release, v, releaseChanged); }
 void DspParDucker::holdChange(double v) { DSP_SETTER(m_hold, v, holdChanged); }

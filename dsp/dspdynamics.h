@@ -87,6 +87,8 @@ public:
                         DoubleSlider* threshold, QDoubleSpinBox* thresholdBox);
     void attachControls(DoubleSlider* freq, QDoubleSpinBox* freqBox, DoubleSlider* qf, QDoubleSpinBox* qfBox);
     void attachControls(DoubleSlider* ratio, QDoubleSpinBox* ratioBox);
+    void attachControls(DoubleSlider* freq, QDoubleSpinBox* freqBox, DoubleSlider* qf, QDoubleSpinBox* qfBox,
+                        DoubleSlider* ratio, QDoubleSpinBox* ratioBox);
     void attachDiagram(DynamicsDiagram* diagram);
 
 signals:

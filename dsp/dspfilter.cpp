@@ -481,8 +481,8 @@ DspParMatrix::DspParMatrix(QObject* parent) : DspPar(parent) {}
 void DspParMatrix::setCount(int n)
 {
     n = qMax(0, n);
-    m_levels = QVector<double>(n, 0.0).toList();
-    m_switches = QVector<bool>(n, false).toList();
+    m_levels = QVector<double>(n, 0.0);
+    m_switches = QVector<bool>(n, false);
 }
 
 void DspParMatrix::setMapArgs(const QStringList& args)

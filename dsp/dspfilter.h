@@ -109,8 +109,8 @@ public:
     void setCount(int n);
     double level(int i) const { return m_levels.value(i); }
     bool isOn(int i) const { return m_switches.value(i); }
-    QList<double>& levels() { return m_levels; }
-    QList<bool>& switches() { return m_switches; }
+    const QVector<double>& levels() const { return m_levels; }
+    const QVector<bool>& switches() const { return m_switches; }
     int firstEnabled() const;
     QDialog* dialog() const { return m_dialog; }
 
@@ -140,8 +140,8 @@ public slots:
     void enableChangeSingle(int index);
 
 private:
-    QList<double> m_levels;
-    QList<bool> m_switches;
+    QVector<double> m_levels;
+    QVector<bool> m_switches;
     QPointer<QDialog> m_dialog;
 };
 
