@@ -27,7 +27,6 @@ public:
     void setNames(const QStringList& names);
     void setTargets(int* action, QString* oldName);
     QString resultText() const { return m_result; }
-    Ui::ListSelector* form() const { return ui; }
 
 public slots:
     void emptyClick();

@@ -5,7 +5,8 @@
 #include <QVariant>
 class QWidget;
 
-// Sets the widget's style sheet to the empty string so its look follows changed properties.
+// Clears the widget's own style sheet and polishes it again, so its look follows changed
+// properties.
 void reapplyStyle(QWidget* w);
 // setProperty(name, value) followed by reapplyStyle.
 void setStyleProperty(QWidget* w, const char* name, const QVariant& value);

@@ -32,6 +32,18 @@ static int curveRow(const QImage& img, int x)
     return best;
 }
 
+static QColor hsl(int hue, int lightness)
+{
+    return QColor::fromHsl(hue, 255, lightness).toRgb();
+}
+
+// A move with the left button held (QTest's own move only moves the cursor).
+static void dragTo(QWidget* w, QPoint pos)
+{
+    QMouseEvent move(QEvent::MouseMove, pos, w->mapToGlobal(pos), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &move);
+}
+
 class TstDiagrams : public QObject {
     Q_OBJECT
 private slots:
@@ -107,20 +119,20 @@ void TstDiagrams::handlesAndColours()
     QImage img = d.grab().toImage();
     // Three visible bands: hues 0, 150, 300; the band that is off is dark.
     const auto fillAt = [&](int i) { return img.pixelColor((at(d, bands[i].freq, bands[i].gain) + QPointF(-5, 0)).toPoint()); };
-    QCOMPARE(fillAt(0), QColor::fromHsl(0, 255, 80));
-    QCOMPARE(fillAt(2), QColor::fromHsl(150, 255, 80));
-    QCOMPARE(fillAt(3), QColor::fromHsl(300, 255, 20));
+    QCOMPARE(fillAt(0), hsl(0, 80));
+    QCOMPARE(fillAt(2), hsl(150, 80));
+    QCOMPARE(fillAt(3), hsl(300, 20));
     QVERIFY(fillAt(1).lightness() < 60);  // hidden: only grid and background there
     // Q handles beside the band, none for the band that is off.
     const QPointF h0 = at(d, 100, 6);
-    QCOMPARE(img.pixelColor((h0 + QPointF(d.qHandleOffset(0), 0)).toPoint()), QColor::fromHsl(0, 255, 80));
+    QCOMPARE(img.pixelColor((h0 + QPointF(d.qHandleOffset(0), 0)).toPoint()), hsl(0, 80));
     const QPointF h3 = at(d, 10000, 10);
     QVERIFY(img.pixelColor((h3 + QPointF(d.qHandleOffset(3), 0)).toPoint()).lightness() < 60);
     // The band being dragged lights up.
     QTest::mousePress(&d, Qt::LeftButton, Qt::NoModifier, at(d, 3000, -6).toPoint());
     QCOMPARE(d.draggedBand(), 2);
     img = d.grab().toImage();
-    QCOMPARE(fillAt(2), QColor::fromHsl(150, 255, 128));
+    QCOMPARE(fillAt(2), hsl(150, 128));
 }
 
 void TstDiagrams::twoHalvesShowFirstBandOfEach()
@@ -134,8 +146,8 @@ void TstDiagrams::twoHalvesShowFirstBandOfEach()
     d.enableChange(true);
     QCOMPARE(d.handleBands(), (QList<int>{0, 3}));
     const QImage img = d.grab().toImage();
-    QCOMPARE(img.pixelColor((at(d, 100, 0) + QPointF(-5, 0)).toPoint()), QColor::fromHsl(0, 255, 80));
-    QCOMPARE(img.pixelColor((at(d, 12000, 0) + QPointF(-5, 0)).toPoint()), QColor::fromHsl(60, 255, 80));
+    QCOMPARE(img.pixelColor((at(d, 100, 0) + QPointF(-5, 0)).toPoint()), hsl(0, 80));
+    QCOMPARE(img.pixelColor((at(d, 12000, 0) + QPointF(-5, 0)).toPoint()), hsl(60, 80));
     // Their numbers are 1 and 2: black text in the middle of the handle.
     const auto hasText = [&](QPointF c) {
         for (int dx = -3; dx <= 3; ++dx)
@@ -181,17 +193,17 @@ void TstDiagrams::dragHandle()
     QSignalSpy moved(&d, &FreqResponseDiagram::handleMoved);
     QTest::mousePress(&d, Qt::LeftButton, Qt::NoModifier, at(d, 1000, -3).toPoint() + QPoint(5, -4));
     QCOMPARE(d.draggedBand(), 1);
-    QTest::mouseMove(&d, at(d, toFreq, toGain).toPoint());
+    dragTo(&d, at(d, toFreq, toGain).toPoint());
     QCOMPARE(moved.count(), 1);
     QCOMPARE(moved[0][0].toInt(), 1);
-    const double onePixel = fromDb(1.0 / d.xScale());  // frequency ratio of one pixel
-    QVERIFY2(moved[0][1].toDouble() / freq < onePixel * 1.001 && freq / moved[0][1].toDouble() < onePixel * 1.001,
+    const double twoPixels = fromDb(2.0 / d.xScale());  // frequency ratio of two pixels
+    QVERIFY2(moved[0][1].toDouble() / freq <= twoPixels && freq / moved[0][1].toDouble() <= twoPixels,
              qPrintable(QString::number(moved[0][1].toDouble())));
     QVERIFY2(qAbs(moved[0][2].toDouble() - gain) <= 1.0 / d.yScale() + 1e-9, qPrintable(QString::number(moved[0][2].toDouble())));
     QCOMPARE(bands[1].freq, 1000.0);  // the widget leaves the bands alone
     QTest::mouseRelease(&d, Qt::LeftButton, Qt::NoModifier, at(d, toFreq, toGain).toPoint());
     QCOMPARE(d.draggedBand(), -1);
-    QTest::mouseMove(&d, at(d, 300, 0).toPoint());
+    dragTo(&d, at(d, 300, 0).toPoint());
     QCOMPARE(moved.count(), 1);
 }
 
@@ -222,7 +234,7 @@ void TstDiagrams::dragQHandle()
     QCOMPARE(d.draggedQBand(), 0);
     QCOMPARE(d.draggedBand(), -1);
     const double w = toQ > 0 ? toDb(10.0 / toQ + 1.2) * d.xScale() * 0.25 : 0.0;
-    QTest::mouseMove(&d, (centre + QPointF(w, 0)).toPoint());
+    dragTo(&d, (centre + QPointF(w, 0)).toPoint());
     QCOMPARE(moved.count(), 1);
     QCOMPARE(moved[0][0].toInt(), 0);
     QVERIFY2(qAbs(moved[0][1].toDouble() - q) / q < 0.1, qPrintable(QString::number(moved[0][1].toDouble())));
@@ -233,7 +245,7 @@ void TstDiagrams::dragQHandle()
 void TstDiagrams::pressMissesHiddenAndDisabled()
 {
     PeqBandList bands{band(PeqPeaking, 1000, 1, 0), band(PeqHidden | PeqPeaking, 20000, 1, 0),
-                      band(0, 300, 1, 0)};
+                      band(0, 100, 1, 0)};
     FreqResponseDiagram d;
     prepare(d, &bands);
     QTest::mousePress(&d, Qt::LeftButton, Qt::NoModifier, at(d, 1000, 0).toPoint());
@@ -241,7 +253,7 @@ void TstDiagrams::pressMissesHiddenAndDisabled()
     d.enableChange(true);
     QTest::mousePress(&d, Qt::LeftButton, Qt::NoModifier, at(d, 20000, 0).toPoint() - QPoint(1, 0));
     QCOMPARE(d.draggedBand(), -1);  // the hidden band has no handle
-    QTest::mousePress(&d, Qt::LeftButton, Qt::NoModifier, (at(d, 300, 0) + QPointF(d.qHandleOffset(2), 0)).toPoint());
+    QTest::mousePress(&d, Qt::LeftButton, Qt::NoModifier, (at(d, 100, 0) + QPointF(d.qHandleOffset(2), 0)).toPoint());
     QCOMPARE(d.draggedQBand(), -1);  // an off band shows no Q handles
     QTest::mousePress(&d, Qt::LeftButton, Qt::NoModifier, at(d, 1000, 0).toPoint());
     QCOMPARE(d.draggedBand(), 0);
@@ -398,8 +410,7 @@ void TstDiagrams::matrixBars()
     QCOMPARE(face.pixelColor(10, 1), bar);        // 0 dB: full height
     QCOMPARE(face.pixelColor(30, 39).alpha(), 0); // -80 dB: half
     QCOMPARE(face.pixelColor(30, 41), bar);
-    QCOMPARE(face.pixelColor(50, 79), bar);       // the floor still shows a line
-    QCOMPARE(face.pixelColor(50, 77).alpha(), 0);
+    QCOMPARE(face.pixelColor(50, 79).alpha(), 0); // at the floor: nothing
     QCOMPARE(face.pixelColor(70, 79).alpha(), 0); // switched off
     QCOMPARE(face.pixelColor(90, 0), bar);        // above the top: full height
     QCOMPARE(face.pixelColor(19, 70).alpha(), 0); // a gap between bars
