@@ -58,7 +58,8 @@ bool SimBlockStore::decodeState(const QByteArray& bytes, QMap<quint16, QByteArra
 
 namespace {
 
-constexpr double Silence = -144.0;  // dB: no signal at all
+constexpr double Silence = -144.0;    // dB: no signal at all
+constexpr double SenseFloor = -50.0;  // dB: input level sensed with a threshold of 0
 
 // A small deterministic hash for the simulated signals.
 quint32 mix(quint32 a, quint32 b, quint32 c = 0)
@@ -293,7 +294,8 @@ private:
             const double source = talks ? -30.0 + jitter(i, ms, 6.0) : -78.0 + jitter(i, ms, 2.0);
             c.input = source + (c.gain ? c.gain->gainDb() : 0.0);
             c.output = fader(c, c.input);
-            const double threshold = c.threshold ? c.threshold->volume() : -50.0;
+            // The sense threshold is set relative to a -50 dB floor: 0 senses at -50 dB.
+            const double threshold = SenseFloor + (c.threshold ? c.threshold->volume() : 0.0);
             setMeter(c.sense, c.input > threshold ? 1.0 : 0.0);
             if (talks && c.output > loudest)
                 loudest = c.output;
