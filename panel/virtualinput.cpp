@@ -167,6 +167,11 @@ void VirtualInput::keyClick()
 
 void VirtualInput::delClick()
 {
+    if (ui->lineEdit->hasSelectedText()) {
+        const int end = ui->lineEdit->selectionEnd();
+        ui->lineEdit->deselect();
+        ui->lineEdit->setCursorPosition(end);
+    }
     ui->lineEdit->backspace();
 }
 
