@@ -4,6 +4,7 @@
 #include "dsp/dsppar.h"
 #include "link/connectiondata.h"
 #include "link/remcmd.h"
+#include "sim/simblockstore.h"
 #include "sim/simcontrol.h"
 #include "sim/simmachine.h"
 #include "simclient.h"
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QNetworkDatagram>
 #include <QUdpSocket>
 #include <QtTest>
 #include <memory>
@@ -149,7 +151,7 @@ private slots:
         o.serial = QStringLiteral("X42");
         start(o);
         QUdpSocket udp;
-        QVERIFY(udp.bind(QHostAddress::LocalHost, 0));
+        QVERIFY(udp.bind(QHostAddress(QHostAddress::LocalHost), 0));
         udp.writeDatagram("DSCR", QHostAddress::LocalHost, m_sim->port());
         QTRY_VERIFY(udp.hasPendingDatagrams());
         ConnectionData cd;
