@@ -4,6 +4,7 @@
 #include "sim/simmachine.h"
 
 #include <QApplication>
+#include <QLoggingCategory>
 #include <cstdio>
 #include <unistd.h>
 
@@ -27,6 +28,9 @@ int main(int argc, char** argv)
         return 0;
     }
 
+    // Without --verbose the per-request lines stay out of the debug log too.
+    if (!options.verbose)
+        QLoggingCategory::setFilterRules(QStringLiteral("corvid.sim.debug=false"));
     SimMachine machine(options);
     if (options.verbose) {
         QObject::connect(&machine, &SimMachine::logLine, [](const QString& line) {

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLoggingCategory>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -40,6 +41,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    QLoggingCategory::setFilterRules(QStringLiteral("corvid.*.debug=false"));
     const QString src = qEnvironmentVariable("CORVID_SRC", QStringLiteral(CORVID_SOURCE_DIR));
     QTemporaryDir dir;
     SimOptions o;
