@@ -15,6 +15,7 @@
 #include "widgets/valuebutton.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QAbstractSlider>
 #include <QDoubleSpinBox>
 #include <QLabel>
@@ -558,15 +559,16 @@ void DspParPeq::attachBandControls(int band, DoubleSlider* gain, QDoubleSpinBox*
         int boxDecimals;
         double value;
         QString prefix, suffix;
+        double step;
         void (DspParPeq::*change)(double);
         const char* signal;
     };
     const Control controls[] = {
-        {gain, gainBox, Range{-24, 24, 1, false}, 1, b.gain, QString(), dB(), &DspParPeq::gainChange,
-         SIGNAL(gainChanged(int,double))},
-        {freq, freqBox, Range{20, 20000, 4, true}, 0, b.freq, QString(), hz(),
+        {gain, gainBox, Range{-24, 24, 1, false}, 1, b.gain, QString(), dB(), 0.1,
+         qOverload<double>(&DspParPeq::gainChange), SIGNAL(gainChanged(int,double))},
+        {freq, freqBox, Range{20, 20000, 4, true}, 0, b.freq, QString(), hz(), 1.0,
          qOverload<double>(&DspParPeq::freqChange), SIGNAL(freqChanged(int,double))},
-        {qf, qfBox, Range{0.1, edge ? 5.0 : 50.0, 4, true}, 1, b.q, tr("Q "), QString(),
+        {qf, qfBox, Range{0.1, edge ? 5.0 : 50.0, 4, true}, 1, b.q, tr("Q "), QString(), 0.1,
          qOverload<double>(&DspParPeq::qfChange), SIGNAL(qfChanged(int,double))},
     };
     for (const Control& c : controls) {
@@ -581,8 +583,7 @@ void DspParPeq::attachBandControls(int band, DoubleSlider* gain, QDoubleSpinBox*
             Range br = c.range;
             br.decimals = c.boxDecimals;
             setupBox(c.box, br, c.value, c.prefix, c.suffix);
-            if (c.change == &DspParPeq::gainChange)
-                c.box->setSingleStep(0.1);
+            c.box->setSingleStep(c.step);
             connect(c.box, boxValueChanged, this, c.change);
             new SignalFilterDouble(this, c.signal, band, c.box, SLOT(setValue(double)));
         }

@@ -401,7 +401,8 @@ void DspParPeq::loadCfg(QSettings& s, const QString& prefix)
 
 void DspParPeq::writeData(QDataStream& out, int index)
 {
-    if (index >= m_bands.size() || index < -1)
+    // An equaliser without bands (a map error) has nothing to tell the machine.
+    if (m_bands.isEmpty() || index >= m_bands.size() || index < -1)
         return;
     out << qint32(index);
     auto writeBand = [&out](const PeqBand& band) { out << band.gain << band.q << band.freq << band.type; };
@@ -433,6 +434,8 @@ void DspParPeq::applyBand(int b, double gain, double q, double freq, qint32 type
 
 void DspParPeq::readData(QDataStream& in)
 {
+    if (m_bands.isEmpty())
+        return;  // as written: no data at all
     qint32 index = 0;
     in >> index;
     auto readBand = [&in, this](int b) {
@@ -576,7 +579,8 @@ void DspParMatrix::loadCfg(QSettings& s, const QString& prefix)
 
 void DspParMatrix::writeData(QDataStream& out, int index)
 {
-    if (index >= count() || index < -1)
+    // A matrix without crosspoints (a map error) has nothing to tell the machine.
+    if (count() == 0 || index >= count() || index < -1)
         return;
     out << qint32(index);
     if (index >= 0) {
@@ -589,6 +593,8 @@ void DspParMatrix::writeData(QDataStream& out, int index)
 
 void DspParMatrix::readData(QDataStream& in)
 {
+    if (count() == 0)
+        return;  // as written: no data at all
     qint32 index = 0;
     in >> index;
     auto readPoint = [&in, this](int i) {

@@ -37,6 +37,8 @@ public:
     // Filter order of the half holding band b (kind 2 only, else 0).
     int slope(int b) const;
     bool allPeaking() const { return property("allpeaking").toBool(); }
+    // The gain of one band (the slot takes the band from the sending control).
+    void gainChange(int band, double v) { setValue(band, Gain, v); }
     QDialog* dialog() const { return m_dialog; }
 
     // Default band frequency and Q of band i in an n-band layout.
