@@ -1,4 +1,6 @@
 #include "mainwindow.h"
+
+#include "link/remcmd.h"
 #include "ui_mainwindow.h"
 
 #include "panel/panelenv.h"
@@ -150,6 +152,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
 
 MainWindow::~MainWindow()
 {
+    stopNetwork();
     if (m_translator)
         QCoreApplication::removeTranslator(m_translator);
     delete ui;
@@ -326,9 +329,7 @@ void MainWindow::writeFile(QString name, QByteArray data)
         Prompter::information(this, tr("Save"), tr("Not connected"));
         return;
     }
-    // The block transfer to the machine joins here with the machine command layer.
-    Q_UNUSED(name);
-    Q_UNUSED(data);
+    RemCmd::writeFile(m_machineSocket, &m_rpc, name, data);
 }
 
 void MainWindow::timedReboot()

@@ -22,6 +22,7 @@ class QFileSystemWatcher;
 class QSettings;
 class QTcpServer;
 class QTcpSocket;
+class QTimer;
 class QTranslator;
 class QUdpSocket;
 
@@ -51,6 +52,18 @@ public:
     QString styleFilePath() const { return m_styleFile; }
     QDialog* screen(Screen screen) const;
     const ConnectionData& machineData() const { return m_machineData; }
+    const ConnectionData& sboxData() const { return m_sboxData; }
+    // Model number of the last accepted mixer descriptor: 128 large, 82 compact, 0 unknown.
+    int model() const { return m_model; }
+    QIODevice* sboxSocket();
+
+    // The "PNLO" descriptor this panel announces and answers with.
+    QByteArray panelDescriptor() const;
+    // Starts (or restarts with ms) the settle timer of a changed file; notification 4 with
+    // the name follows when it runs out.
+    void scheduleFileNotice(const QString& name, int ms);
+    // Settings keys that peers may neither read nor see through the local server.
+    static bool isSecretKey(const QString& key);
 
     // "/vexa/memio" arguments that set the backlight to level percent (clamped to 0..100).
     static QStringList backlightArguments(int level);
@@ -100,6 +113,13 @@ private:
     // local server, the notify relay, the discovery socket, the announcement and the
     // housekeeping timer.
     void startNetwork();
+    // Closes every socket and drops the parameter model before the window's members go.
+    void stopNetwork();
+    void registerPanelHandlers();
+    // The connection button and the seven machine buttons in the connected or idle look.
+    void showMachineLinked(bool linked);
+    // Forgets a socket that never became the machine or streamer socket.
+    void discardSocket(QTcpSocket* socket);
 
     Ui::MainWindow* ui = nullptr;
     QString m_styleFile;
@@ -122,4 +142,9 @@ private:
     QMap<Screen, QPointer<QDialog>> m_screens;
     QFileSystemWatcher* m_styleWatcher = nullptr;
     QMap<QString, QString> m_captionOverrides;
+    QMap<QString, QTimer*> m_fileTimers;       // pending file-change notices by file name
+    QPointer<QTcpSocket> m_attemptSocket;      // the mixer socket while connectToMachine runs
+    bool m_connecting = false;                 // connectToMachine is running
+    bool m_sboxConnecting = false;
+    QTimer* m_scanTimer = nullptr;
 };
