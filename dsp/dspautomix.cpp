@@ -329,7 +329,7 @@ void DspParAutomix::readData(QDataStream& in)
 
 void DspParAutomix::openAutomixDialog()
 {
-    openDialog(m_dialog, QStringLiteral("automix"), dialogTitle(tr("Automixer")), SLOT(automixDialogClose()));
+    openDialog(m_dialog, QStringLiteral("automix"), QString(), SLOT(automixDialogClose()));
 }
 
 void DspParAutomix::automixDialogClose()

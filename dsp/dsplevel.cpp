@@ -376,8 +376,9 @@ void DspParReadback::setMapArgs(const QStringList& args)
 
 void DspParReadback::writeData(QDataStream& out, int)
 {
-    // An on/off readback has no clamped meter value: it reports its raw state.
-    out << (m_onOff ? m_full : m_value);
+    // The raw value, so that data() and applyData() round-trip (a simulator reports its
+    // meters through the same blocks); the machine ignores readbacks sent to it.
+    out << m_full;
 }
 
 void DspParReadback::readData(QDataStream& in)

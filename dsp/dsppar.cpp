@@ -1,5 +1,7 @@
 #include "dsp/dsppar.h"
 
+#include "dsp/dsplevel.h"
+
 #include "link/machinecontext.h"
 #include "link/rpcservice.h"
 
@@ -169,7 +171,8 @@ void DspPar::openDialog(QPointer<QDialog>& dialog, const QString& kind, const QS
     dialog = created;
     created->setAttribute(Qt::WA_DeleteOnClose);
     created->setModal(true);
-    created->setWindowTitle(title);
+    if (!title.isEmpty())
+        created->setWindowTitle(title);
     connect(created, SIGNAL(destroyed(QObject*)), this, closeSlot);
     created->show();
 }
@@ -243,6 +246,12 @@ void DspParContainer::registerPar(DspPar* par)
 {
     if (par)
         m_registry.insert(par->id(), par);
+}
+
+void DspParContainer::stopPolling()
+{
+    for (DspParReadback* readback : findChildren<DspParReadback*>())
+        readback->pollTimer()->stop();
 }
 
 DspPar* DspParContainer::firstParOf(quint16 id, quint16 div, quint16 mod) const
@@ -355,7 +364,8 @@ bool DspParContainer::dspNotify(const RpcHeader&, const QByteArray& payload, QBy
 
 void DspParContainer::copyData(DspPar* source, DspPar* target, const QStringList& exclude)
 {
-    if (!source || !target)
+    // Data of another class would be misread.
+    if (!source || !target || source->metaObject() != target->metaObject())
         return;
     m_exclude = exclude;
     QByteArray bytes;

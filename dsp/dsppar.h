@@ -73,8 +73,9 @@ protected:
     void sync(int index = -1);
     // Title base + " - " + the channel's name, or base alone without a sibling "Name".
     QString dialogTitle(const QString& base) const;
-    // Shows the open dialog or creates one through the factory of kind; closeSlot
-    // (a SLOT() string) runs when the dialog is destroyed.
+    // Shows the open dialog or creates one through the factory of kind, titled title (an
+    // empty title leaves the dialog's own); closeSlot (a SLOT() string) runs when the
+    // dialog is destroyed.
     void openDialog(QPointer<QDialog>& dialog, const QString& kind, const QString& title, const char* closeSlot);
     // Runs the dialog of kind modally for this block (nothing without a factory).
     void execDialog(const QString& kind);
@@ -101,6 +102,9 @@ public:
     DspPar* firstParOf(quint16 id, quint16 div, quint16 mod) const;
     DspPar* lastParOf(quint16 id, quint16 div, quint16 mod) const;
     int registeredCount() const { return m_registry.size(); }
+    // Stops the 125 ms polling of every readback block (for a process that is the machine
+    // itself and sets the meter values, such as the simulator).
+    void stopPolling();
 
     void syncToServer(DspPar* par, int index);
     void copyData(DspPar* source, DspPar* target, const QStringList& exclude);

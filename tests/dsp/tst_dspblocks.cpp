@@ -382,7 +382,7 @@ void TstDspBlocks::readbackMeter()
     QCOMPARE(r.value(), shown);
     QCOMPARE(r.value10(), tenths);
     QCOMPARE(ten.count(), shown == 0.0 ? 0 : 1);  // 0 dB is already shown
-    QCOMPARE(r.data(), streamBytes([shown](QDataStream& o) { o << shown; }));
+    QCOMPARE(r.data(), streamBytes([in](QDataStream& o) { o << in; }));  // round-trips the raw value
 }
 
 void TstDspBlocks::readbackOnOff()

@@ -308,6 +308,10 @@ void TstDspContainer::copyExcludesName()
     QCOMPARE(frames.size(), 1);
     QCOMPARE(frames.at(0).blockId(), qint16(10200));
     QCOMPARE(frames.at(0).data(), mic1->data());
+
+    // Another class's data would be misread: nothing happens.
+    m_container->copyData(vol(0), parAt<DspParLimiter>(mic1, QStringLiteral("Lim")), {});
+    QCOMPARE(m_link->take().size(), 0);
 }
 
 void TstDspContainer::storeKeyLayout()

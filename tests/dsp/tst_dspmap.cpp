@@ -207,6 +207,8 @@ void TstDspMap::blockOptions()
     QVERIFY(g->onOff());
     QVERIFY(g->pollTimer()->isActive());
     QCOMPARE(g->pollTimer()->interval(), 125);
+    c.stopPolling();
+    QVERIFY(!g->pollTimer()->isActive());
     QVERIFY(!parAt<DspParReadback>(&c, "H")->onOff());
     QCOMPARE(parAt<DspParGain>(&c, "I")->steps(), (QList<double>{0, 6.5, -3}));
     QCOMPARE(parAt<DspParDelay>(&c, "J")->maximumMs(), 100.0);
