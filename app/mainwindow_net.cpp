@@ -109,6 +109,9 @@ void MainWindow::stopNetwork()
         m_udp->disconnect(this);
     delete m_container.data();
     m_rpc.disconnect(this);
+    // Whatever is destroyed after this must not reach a window that is going away.
+    if (MachineContext::instance() == this)
+        MachineContext::setInstance(nullptr);
 }
 
 QIODevice* MainWindow::sboxSocket()

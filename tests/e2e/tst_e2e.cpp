@@ -1,0 +1,329 @@
+// The panel against vexa-sim on a private virtual network: the simulator runs on a host of
+// its own, the panel (this process) on the test's side of the cable.
+
+#include "simprocess.h"
+#include "virtuallan.h"
+
+#include "app/mainwindow.h"
+#include "dsp/dsplevel.h"
+#include "dsp/dsppar.h"
+#include "link/connectiondata.h"
+#include "link/payload.h"
+#include "panel/alertdialog.h"
+#include "panel/batindicator.h"
+#include "panel/panelenv.h"
+#include "panel/prompter.h"
+
+#include <QNetworkDatagram>
+#include <QSettings>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QUdpSocket>
+#include <QtTest>
+
+namespace {
+const char* const machineButtons[] = {"presetsButton", "volButton",   "playerButton", "recorderButton",
+                                      "settingsButton", "clockButton", "standbyButton"};
+}
+
+class TstE2e : public QObject {
+    Q_OBJECT
+
+    QScopedPointer<QTemporaryDir> home;
+    QScopedPointer<QTemporaryDir> res;
+    QScopedPointer<SimProcess> sim;
+    QScopedPointer<MainWindow> panel;
+    QScopedPointer<VirtualHost> host;
+    QScopedPointer<QTemporaryDir> simData;
+
+    bool linked() { return panel && panel->machineSocket(); }
+    int enabledButtons()
+    {
+        int n = 0;
+        for (const char* name : machineButtons)
+            n += panel->findChild<QToolButton*>(name)->isEnabled() ? 1 : 0;
+        return n;
+    }
+    DspParContainer* container() { return panel->findChild<DspParContainer*>(); }
+    bool startSim(const QStringList& args)
+    {
+        if (!sim)
+            sim.reset(new SimProcess);
+        return sim->start(*host, QStringList{"--data", simData->path()} + args);
+    }
+    void startPanel() { panel.reset(new MainWindow); }
+    static quint32 mapVersion(const QString& map)
+    {
+        QFile f(qEnvironmentVariable("CORVID_RES") + "/" + map);
+        if (!f.open(QIODevice::ReadOnly))
+            return 0;
+        while (!f.atEnd()) {
+            const QString line = QString::fromLatin1(f.readLine()).trimmed();
+            if (line.startsWith("ver "))
+                return parseMapVersion(line.mid(4));
+        }
+        return 0;
+    }
+    static QByteArray volumeBlock(double v)
+    {
+        QByteArray out;
+        QDataStream s(&out, QIODevice::WriteOnly);
+        s.setVersion(DspStreamVersion);
+        s << v << qint8(0) << false << v;
+        return out;
+    }
+    void connectTo(const QString& model)
+    {
+        QVERIFY(startSim({"--model", model}));
+        startPanel();
+        QTRY_VERIFY_WITH_TIMEOUT(linked(), 10000);
+    }
+
+private slots:
+    void init()
+    {
+        home.reset(new QTemporaryDir);
+        res.reset(new QTemporaryDir);
+        simData.reset(new QTemporaryDir);
+        qputenv("HOME", home->path().toLocal8Bit());
+        // The panel's folder: the maps and icons of the build, texts in English.
+        const QString built = qEnvironmentVariable("CORVID_RES");
+        for (const QString& name : QDir(built).entryList({"*.pmd", "*.png", "panelo.css"}, QDir::Files))
+            QFile::copy(built + "/" + name, res->path() + "/" + name);
+        QFile ico(res->path() + "/icoNames.ini");
+        QVERIFY(ico.open(QIODevice::WriteOnly));
+        ico.write("[General]\nlang=English\n");
+        ico.close();
+        setResourcePathOverride(res->path());
+        Prompter::clear();
+        host.reset(new VirtualHost(1));
+        QVERIFY2(host->up(), qPrintable(host->error()));
+    }
+    void cleanup()
+    {
+        panel.reset();
+        sim.reset();
+        host.reset();
+        Prompter::clear();
+    }
+
+    void announcesItselfAndSearches()
+    {
+        QVERIFY2(host->routeDefaultHere(), qPrintable(host->error()));
+        QUdpSocket listener;
+        bool bound = false;
+        QVERIFY(host->runInside([&] { bound = listener.bind(QHostAddress::AnyIPv4, 2304); }));
+        QVERIFY(bound);
+        {
+            QSettings s(home->path() + "/panelo.ini", QSettings::IniFormat);
+            s.setValue("srvName", "Hall B");
+        }
+        startPanel();
+        ConnectionData announced;
+        bool searched = false;
+        QElapsedTimer t;
+        t.start();
+        while ((announced.type.isEmpty() || !searched) && t.elapsed() < 5000) {
+            QTest::qWait(20);
+            while (listener.hasPendingDatagrams()) {
+                const QNetworkDatagram d = listener.receiveDatagram();
+                QCOMPARE(d.senderAddress().toString(), host->localAddress());
+                if (d.data() == ConnectionData::DiscoveryTag) {
+                    searched = true;
+                    QCOMPARE(d.destinationAddress().toString(), host->broadcast());
+                } else {
+                    QVERIFY(ConnectionData::fromDatagram(d.data(), &announced));
+                }
+            }
+        }
+        QVERIFY(searched);
+        QCOMPARE(announced.kind, qint32(ConnectionData::Panel));
+        QCOMPARE(announced.version, qint32(0x1314A));
+        QCOMPARE(announced.type, QString("Corvid Lite"));
+        QCOMPARE(announced.name, QString("Hall B"));
+    }
+
+    void connectsAndAdopts_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<int>("number");
+        QTest::newRow("compact-d") << "compact-d" << 82;
+        QTest::newRow("compact-ed") << "compact-ed" << 82;
+        QTest::newRow("grande") << "grande" << 128;
+    }
+    void connectsAndAdopts()
+    {
+        QFETCH(QString, model);
+        QFETCH(int, number);
+        connectTo(model);
+        QCOMPARE(panel->model(), number);
+        QCOMPARE(enabledButtons(), 7);
+        QCOMPARE(panel->machineData().address, host->address());
+        QCOMPARE(sim->count("req code=5 "), 1);
+
+        // Right after the access check: one read per top-level block, then the status poll.
+        int topLevel = 0;
+        for (QObject* child : container()->children())
+            topLevel += qobject_cast<DspPar*>(child) ? 1 : 0;
+        QVERIFY(topLevel > 0);
+        QVERIFY(!sim->waitFor("req code=321 ").isEmpty());
+        const QStringList lines = sim->lines();
+        int i = 0;
+        while (i < lines.size() && !lines.at(i).startsWith("access granted"))
+            ++i;
+        int reads = 0;
+        for (++i; i < lines.size() && !lines.at(i).startsWith("req code=321 "); ++i)
+            reads += lines.at(i).startsWith("req code=262 ") ? 1 : 0;
+        QCOMPARE(reads, topLevel);
+
+        // presets.ini went into the machine settings table.
+        QTRY_VERIFY(panel->machineSettings()->count() > 0);
+        QVERIFY(panel->machineSettings()->contains("autoPower"));
+
+        // The whole state arrived: a block reads the same on both sides.
+        auto* vol = qobject_cast<DspParVolume*>(findParPath(container(), "In/Mic1/Vol"));
+        QVERIFY(vol);
+        QTRY_COMPARE("ok " + QString::fromLatin1(vol->data().toHex()), sim->control(QString("get %1").arg(vol->id())));
+    }
+
+    void incompatibleVersionAlertsOnce_data()
+    {
+        QTest::addColumn<int>("offset");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("older DSP program") << -1 << "Vexa is out of date. Upgrade it from a PC.";
+        QTest::newRow("newer DSP program") << 1 << "Unsupported device. Corvid Lite is out of date.";
+    }
+    void incompatibleVersionAlertsOnce()
+    {
+        QFETCH(int, offset);
+        QFETCH(QString, text);
+        const quint32 version = mapVersion("dsp1.pmd");
+        QVERIFY(version > 0);
+        QVERIFY(startSim({"--model", "compact-d", "--dsp-version", QString::number(qint64(version) + offset)}));
+        startPanel();
+        QTRY_VERIFY_WITH_TIMEOUT(panel->findChild<AlertDialog*>(), 5000);
+        QCOMPARE(panel->findChild<AlertDialog*>()->text(), "<center>" + text + "</center>");
+        QTRY_VERIFY_WITH_TIMEOUT(!panel->findChild<AlertDialog*>(), 5000);
+        // The next descriptors of the same machine change nothing.
+        const int answered = sim->count("dscr ");
+        QTRY_VERIFY_WITH_TIMEOUT(sim->count("dscr ") > answered, 6000);
+        QTest::qWait(300);
+        QVERIFY(!panel->findChild<AlertDialog*>());
+        QVERIFY(!linked());
+        QCOMPARE(sim->count("connect "), 0);
+    }
+
+    void refusedPasswordThenAccepted()
+    {
+        QVERIFY(startSim({"--model", "compact-d", "--refuse-password"}));
+        for (int i = 0; i < 5; ++i)
+            Prompter::queueAnswer(int(QMessageBox::Ok));
+        startPanel();
+        QTRY_VERIFY_WITH_TIMEOUT(Prompter::asked().contains("Incorrect password"), 10000);
+        QVERIFY(!linked());
+        QCOMPARE(enabledButtons(), 0);
+        QCOMPARE(sim->control("password accept"), QString("ok"));
+        QTRY_VERIFY_WITH_TIMEOUT(linked(), 10000);
+        QCOMPARE(enabledButtons(), 7);
+    }
+
+    void recoversWhenTheMixerReturns()
+    {
+        connectTo("grande");
+        sim->stop();
+        QTRY_VERIFY_WITH_TIMEOUT(!linked(), 10000);
+        QCOMPARE(enabledButtons(), 0);
+        QVERIFY(container());  // the model stays for the next connection
+        QVERIFY(startSim({"--model", "grande"}));
+        QTRY_VERIFY_WITH_TIMEOUT(linked(), 10000);
+        QCOMPARE(enabledButtons(), 7);
+    }
+
+    void readbacksPollEightTimesASecond()
+    {
+        connectTo("compact-d");
+        const int readbacks = container()->findChildren<DspParReadback*>().size();
+        QVERIFY(readbacks > 0);
+        QTest::qWait(1000);
+        const int before = sim->count("req code=262 ");
+        QTest::qWait(2000);
+        const double rate = (sim->count("req code=262 ") - before) / 2.0 / readbacks;
+        QVERIFY2(rate > 6.0 && rate < 9.0, qPrintable(QString::number(rate)));
+    }
+
+    void machineChangeReachesTheModelWithoutEcho()
+    {
+        connectTo("compact-d");
+        auto* vol = qobject_cast<DspParVolume*>(findParPath(container(), "In/Mic2/Vol"));
+        QVERIFY(vol);
+        QSignalSpy changed(vol, &DspParVolume::volumeChanged);
+        const int writes = sim->count("req code=263 ");
+        QCOMPARE(sim->control(QString("block %1 %2").arg(vol->id()).arg(QString(volumeBlock(-17.0).toHex()))),
+                 QString("ok"));
+        QTRY_COMPARE(vol->volume(), -17.0);
+        QCOMPARE(changed.count(), 1);
+        QTest::qWait(300);
+        QCOMPARE(sim->count("req code=263 "), writes);
+    }
+
+    void secondPanelSeesAChange()
+    {
+        connectTo("compact-d");
+        // The second panel: a plain protocol client on the panel's side of the cable.
+        QTcpSocket other;
+        RpcService otherRpc;
+        QList<QByteArray> notes;
+        QObject::connect(&other, &QTcpSocket::readyRead, [&] { otherRpc.readFrames(&other); });
+        otherRpc.registerNotify(264, &other, [&](const RpcHeader&, const QByteArray& p, QByteArray&) {
+            notes.append(p);
+            return false;
+        });
+        other.connectToHost(host->address(), 2304);
+        QVERIFY(other.waitForConnected(3000));
+        QByteArray reply;
+        QVERIFY(otherRpc.sendCommand(&other, 5, Payload::make(QString("574209")), reply));
+        QCOMPARE(reply.left(1), QByteArray(1, 1));
+
+        auto* vol = qobject_cast<DspParVolume*>(findParPath(container(), "Bus/Bus1/Vol"));
+        QVERIFY(vol);
+        vol->volumeChange(-12.0);
+        QTRY_COMPARE(notes.size(), 1);
+        QVERIFY(notes.first().contains(volumeBlock(-12.0).left(8)));
+        QTRY_COMPARE(sim->control(QString("get %1").arg(vol->id())), "ok " + QString(vol->data().toHex()));
+    }
+
+    void batteryStates()
+    {
+        connectTo("compact-d");
+        auto* bat = panel->findChild<BatIndicator*>();
+        QVERIFY(bat);
+        struct Row {
+            const char* control;
+            const char* cls;
+            const char* text;
+            const char* tip;
+        };
+        const Row rows[] = {
+            {"battery 100", "green", "100%", "Charged"},
+            {"battery 42", "orange", "42%", "Charging"},
+            {"battery battery", "blue", "", "Running on battery"},
+            {"battery unsupported", "", "", "Not supported"},
+        };
+        for (const Row& r : rows) {
+            QCOMPARE(sim->control(r.control), QString("ok"));
+            bat->updateStatus();
+            QCOMPARE(bat->property("cls").toString(), QString(r.cls));
+            QCOMPARE(bat->text(), QString(r.text));
+            QCOMPARE(bat->toolTip(), QString(r.tip));
+        }
+        sim->stop();
+        QTRY_VERIFY_WITH_TIMEOUT(!linked(), 10000);
+        bat->updateStatus();
+        QCOMPARE(bat->toolTip(), QString("No connection"));
+        QCOMPARE(bat->text(), QString());
+    }
+};
+
+QTEST_MAIN(TstE2e)
+#include "tst_e2e.moc"
