@@ -27,8 +27,10 @@ constexpr quint16 Notify = 264;  // the machine reports a changed block
 // Stream settings shared by every block message.
 constexpr int DspStreamVersion = QDataStream::Qt_5_4;
 
-// Builds the editor dialog of a block.  The editor registers one per dialog kind
-// ("gain", "limiter", "peq", ...) so the model needs no knowledge of the screens.
+// Builds the editor dialog of a block.  The editor registers one per dialog kind so the
+// model needs no knowledge of the screens: "gain" (DspParGain), "limiter", "deesser",
+// "automix", "peq", "copy" (run modally for an equaliser), "matrix", "delay", "frshift".
+// A block opens its dialog modally with the dialog parent set by setDialogParent().
 using DspDialogFactory = std::function<QDialog*(QObject* block, QWidget* parent)>;
 
 class DspPar : public QObject {
