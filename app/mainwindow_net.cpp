@@ -320,6 +320,8 @@ void MainWindow::connectToMachine(ConnectionData cd, int push)
     m_attemptSocket = nullptr;
     m_machineSocket = socket;
     showMachineLinked(true);
+    if (ui)  // the power state at once rather than at the next poll
+        QMetaObject::invokeMethod(ui->label, "updateStatus", Qt::QueuedConnection);
 
     if (auto* container = qobject_cast<DspParContainer*>(m_container.data())) {
         if (push)
