@@ -36,10 +36,18 @@
     </message>
 </context>
 <context>
-    <name>DspParAutomix</name>
+    <name>DspPar</name>
     <message>
-        <source>Automixer</source>
-        <translation>Automixer</translation>
+        <source> ms</source>
+        <translation> ms</translation>
+    </message>
+    <message>
+        <source> dB</source>
+        <translation> dB</translation>
+    </message>
+    <message>
+        <source> Hz</source>
+        <translation> Hz</translation>
     </message>
 </context>
 <context>
@@ -59,12 +67,20 @@
         <source>De-Esser</source>
         <translation>De-Esser</translation>
     </message>
+    <message>
+        <source>Q </source>
+        <translation>Q </translation>
+    </message>
 </context>
 <context>
     <name>DspParDelay</name>
     <message>
         <source>Delay</source>
         <translation>Ritardo</translation>
+    </message>
+    <message>
+        <source> ms</source>
+        <translation> ms</translation>
     </message>
 </context>
 <context>
@@ -73,12 +89,32 @@
         <source>Frequency shift</source>
         <translation>Spostamento di frequenza</translation>
     </message>
+    <message>
+        <source> Hz</source>
+        <translation> Hz</translation>
+    </message>
 </context>
 <context>
     <name>DspParGain</name>
     <message>
         <source>Gain</source>
         <translation>Guadagno</translation>
+    </message>
+    <message>
+        <source>G </source>
+        <translation>G </translation>
+    </message>
+    <message>
+        <source>    AS</source>
+        <translation>    AS</translation>
+    </message>
+    <message>
+        <source>LINE</source>
+        <translation>LINEA</translation>
+    </message>
+    <message>
+        <source> dB</source>
+        <translation> dB</translation>
     </message>
 </context>
 <context>
@@ -117,6 +153,14 @@
         <source>gPEQ</source>
         <translation>gPEQ</translation>
     </message>
+    <message>
+        <source>Slope </source>
+        <translation>Pendenza </translation>
+    </message>
+    <message>
+        <source>Q </source>
+        <translation>Q </translation>
+    </message>
 </context>
 <context>
     <name>DspParVolume</name>
@@ -127,6 +171,10 @@
     <message>
         <source>The input signal will be increased by 20dB!</source>
         <translation>Il segnale in ingresso verrà aumentato di 20 dB!</translation>
+    </message>
+    <message>
+        <source> dB</source>
+        <translation> dB</translation>
     </message>
 </context>
 <context>
@@ -232,6 +280,22 @@ MEDIA</translation>
         <source>Not connected</source>
         <translation>Non connesso</translation>
     </message>
+    <message>
+        <source>Cannot listen on the network</source>
+        <translation>Impossibile mettersi in ascolto sulla rete</translation>
+    </message>
+    <message>
+        <source>Vexa is out of date. Upgrade it from a PC.</source>
+        <translation>Il Vexa non è aggiornato. Aggiornalo da un PC.</translation>
+    </message>
+    <message>
+        <source>Unsupported device. Corvid Lite is out of date.</source>
+        <translation>Dispositivo non supportato. Corvid Lite non è aggiornato.</translation>
+    </message>
+    <message>
+        <source>Incorrect password</source>
+        <translation>Password errata</translation>
+    </message>
 </context>
 <context>
     <name>VersionDialog</name>
@@ -292,7 +356,7 @@ DSP %3: %4</translation>
     </message>
     <message>
         <source>Value is out of range.</source>
-        <translation>Valore fuori dall'intervallo consentito.</translation>
+        <translation>Valore fuori dall&apos;intervallo consentito.</translation>
     </message>
 </context>
 <context>
