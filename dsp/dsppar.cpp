@@ -254,36 +254,35 @@ void DspParContainer::stopPolling()
         readback->pollTimer()->stop();
 }
 
-DspPar* DspParContainer::firstParOf(quint16 id, quint16 div, quint16 mod) const
+namespace {
+// The registered block of the lowest (or highest) id among those sharing id / div and
+// id % mod with id.
+DspPar* edgeParOf(const QHash<quint16, DspPar*>& registry, quint16 id, quint16 div, quint16 mod, bool highest)
 {
     if (!div || !mod)
         return nullptr;
     DspPar* best = nullptr;
     int bestId = -1;
-    for (auto it = m_registry.constBegin(); it != m_registry.constEnd(); ++it) {
+    for (auto it = registry.constBegin(); it != registry.constEnd(); ++it) {
         const quint16 k = it.key();
-        if (k / div == id / div && k % mod == id % mod && it.value() && (bestId < 0 || k < bestId)) {
+        if (k / div == id / div && k % mod == id % mod && it.value()
+            && (bestId < 0 || (highest ? int(k) > bestId : int(k) < bestId))) {
             bestId = k;
             best = it.value();
         }
     }
     return best;
 }
+}  // namespace
+
+DspPar* DspParContainer::firstParOf(quint16 id, quint16 div, quint16 mod) const
+{
+    return edgeParOf(m_registry, id, div, mod, false);
+}
 
 DspPar* DspParContainer::lastParOf(quint16 id, quint16 div, quint16 mod) const
 {
-    if (!div || !mod)
-        return nullptr;
-    DspPar* best = nullptr;
-    int bestId = -1;
-    for (auto it = m_registry.constBegin(); it != m_registry.constEnd(); ++it) {
-        const quint16 k = it.key();
-        if (k / div == id / div && k % mod == id % mod && it.value() && int(k) > bestId) {
-            bestId = k;
-            best = it.value();
-        }
-    }
-    return best;
+    return edgeParOf(m_registry, id, div, mod, true);
 }
 
 void DspParContainer::syncToServer(DspPar* par, int index)
