@@ -99,7 +99,7 @@ void DspParAutomixShare::readData(QDataStream& in)
 // ---------------------------------------------------------------------------------------
 // DspParAutomix
 
-DspParAutomix::DspParAutomix(QObject* parent) : DspPar(parent) {}
+DspParAutomix::DspParAutomix(QObject* parent) : DspParDynamics(Times{10, 500, 100, 3}, parent) {}
 
 void DspParAutomix::setChannelCount(int n)
 {
@@ -143,19 +143,13 @@ void DspParAutomix::setMapArgs(const QStringList& args)
 
 void DspParAutomix::reset()
 {
-    m_attack = 10;
-    m_release = 500;
-    m_hold = 100;
-    m_threshold = 3;
+    resetTimes();
     m_depth = -20;
     m_noma = -3;
     m_maxOpen = channelCount();
     m_enableNoma = true;
     m_lastOn = false;
-    emit attackChanged(m_attack);
-    emit releaseChanged(m_release);
-    emit holdChanged(m_hold);
-    emit thresholdChanged(m_threshold);
+    emitTimes();
     emit depthChanged(m_depth);
     emit nomaChanged(m_noma);
     emit maxOpenChanged(m_maxOpen);
@@ -184,10 +178,6 @@ void DspParAutomix::enableChange(bool b)
     sync();
 }
 
-void DspParAutomix::attackChange(double v) { DSP_SETTER(m_attack, v, attackChanged); }
-void DspParAutomix::releaseChange(double v) { DSP_SETTER(m_release, v, releaseChanged); }
-void DspParAutomix::holdChange(double v) { DSP_SETTER(m_hold, v, holdChanged); }
-void DspParAutomix::thresholdChange(double v) { DSP_SETTER(m_threshold, v, thresholdChanged); }
 void DspParAutomix::depthChange(double v) { DSP_SETTER(m_depth, v, depthChanged); }
 void DspParAutomix::nomaChange(double v) { DSP_SETTER(m_noma, v, nomaChanged); }
 void DspParAutomix::maxOpenChange(int n) { DSP_SETTER(m_maxOpen, n, maxOpenChanged); }
@@ -201,9 +191,8 @@ void DspParAutomix::activeChange(bool b)
 
 void DspParAutomix::activeChange(int ch, bool b)
 {
-    if (ch < 0 || ch >= channelCount() || m_active.at(ch) == b)
+    if (!dspTakeAt(m_active, ch, b))
         return;
-    m_active[ch] = b;
     emit activeChanged(ch, b);
     if (belongs(ch))
         emit activeEnChanged(ch, m_enable && b);
@@ -218,9 +207,8 @@ void DspParAutomix::sourceChange(bool b)
 
 void DspParAutomix::sourceChange(int ch, bool b)
 {
-    if (ch < 0 || ch >= channelCount() || m_source.at(ch) == b)
+    if (!dspTakeAt(m_source, ch, b))
         return;
-    m_source[ch] = b;
     emit sourceChanged(ch, b);
     sync();
 }
@@ -228,10 +216,7 @@ void DspParAutomix::sourceChange(int ch, bool b)
 void DspParAutomix::storeCfg(QSettings& s, const QString& prefix)
 {
     const QString k = prefix + objectName();
-    s.setValue(k + "Attack", m_attack);
-    s.setValue(k + "Release", m_release);
-    s.setValue(k + "Hold", m_hold);
-    s.setValue(k + "Threshold", m_threshold);
+    storeTimes(s, k);
     s.setValue(k + "Depth", m_depth);
     s.setValue(k + "Noma", m_noma);
     s.setValue(k + "MaxOpen", m_maxOpen);
@@ -247,10 +232,7 @@ void DspParAutomix::storeCfg(QSettings& s, const QString& prefix)
 void DspParAutomix::loadCfg(QSettings& s, const QString& prefix)
 {
     const QString k = prefix + objectName();
-    m_attack = s.value(k + "Attack", m_attack).toDouble();
-    m_release = s.value(k + "Release", m_release).toDouble();
-    m_hold = s.value(k + "Hold", m_hold).toDouble();
-    m_threshold = s.value(k + "Threshold", m_threshold).toDouble();
+    loadTimes(s, k);
     m_depth = s.value(k + "Depth", m_depth).toDouble();
     m_noma = s.value(k + "Noma", m_noma).toDouble();
     m_maxOpen = s.value(k + "MaxOpen", m_maxOpen).toInt();
@@ -262,10 +244,7 @@ void DspParAutomix::loadCfg(QSettings& s, const QString& prefix)
         m_source[ch] = s.value(k + "Source" + QString::number(ch), bool(m_source.at(ch))).toBool();
     }
     emit enableChanged(m_enable);
-    emit attackChanged(m_attack);
-    emit releaseChanged(m_release);
-    emit holdChanged(m_hold);
-    emit thresholdChanged(m_threshold);
+    emitTimes();
     emit depthChanged(m_depth);
     emit nomaChanged(m_noma);
     emit maxOpenChanged(m_maxOpen);
@@ -282,26 +261,19 @@ void DspParAutomix::loadCfg(QSettings& s, const QString& prefix)
 
 void DspParAutomix::writeData(QDataStream& out, int)
 {
-    out << m_attack << m_release << m_hold << m_threshold << m_depth << m_noma << qint32(m_maxOpen) << m_enableNoma
-        << m_lastOn << m_enable;
+    writeTimes(out);
+    out << m_depth << m_noma << qint32(m_maxOpen) << m_enableNoma << m_lastOn << m_enable;
     for (int ch = 0; ch < channelCount(); ++ch)
         out << bool(m_active.at(ch)) << bool(m_source.at(ch));
 }
 
 void DspParAutomix::readData(QDataStream& in)
 {
-    double a = 0, r = 0, h = 0, t = 0, d = 0, n = 0;
+    readTimes(in);
+    double d = 0, n = 0;
     qint32 maxOpen = 0;
     bool enNoma = false, lastOn = false, enable = false;
-    in >> a >> r >> h >> t >> d >> n >> maxOpen >> enNoma >> lastOn >> enable;
-    if (dspTake(m_attack, a))
-        emit attackChanged(a);
-    if (dspTake(m_release, r))
-        emit releaseChanged(r);
-    if (dspTake(m_hold, h))
-        emit holdChanged(h);
-    if (dspTake(m_threshold, t))
-        emit thresholdChanged(t);
+    in >> d >> n >> maxOpen >> enNoma >> lastOn >> enable;
     if (dspTake(m_depth, d))
         emit depthChanged(d);
     if (dspTake(m_noma, n))

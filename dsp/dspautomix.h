@@ -1,7 +1,7 @@
 #pragma once
 // The automatic microphone mixer and the assignment of microphones to its two instances.
 
-#include "dsp/dsppar.h"
+#include "dsp/dspdynamics.h"
 
 #include <QDialog>
 #include <QVector>
@@ -47,17 +47,13 @@ private:
     QVector<qint32> m_assign;
 };
 
-class DspParAutomix : public DspPar {
+class DspParAutomix : public DspParDynamics {
     Q_OBJECT
 public:
     // The automixer blocks the share dialog opens: 20001 + instance.
     static constexpr quint16 FirstInstanceId = 20001;
     explicit DspParAutomix(QObject* parent = nullptr);
 
-    double attack() const { return m_attack; }
-    double release() const { return m_release; }
-    double hold() const { return m_hold; }
-    double threshold() const { return m_threshold; }
     double depth() const { return m_depth; }
     double noma() const { return m_noma; }
     int maxOpen() const { return m_maxOpen; }
@@ -93,10 +89,6 @@ public:
 
 signals:
     void enableChanged(bool b);
-    void attackChanged(double v);
-    void releaseChanged(double v);
-    void holdChanged(double v);
-    void thresholdChanged(double v);
     void depthChanged(double v);
     void nomaChanged(double v);
     void maxOpenChanged(int n);
@@ -111,10 +103,6 @@ public slots:
     void automixDialogClose();
     void reset();
     void enableChange(bool b);
-    void attackChange(double v);
-    void releaseChange(double v);
-    void holdChange(double v);
-    void thresholdChange(double v);
     void depthChange(double v);
     void nomaChange(double v);
     void maxOpenChange(int n);
@@ -126,7 +114,7 @@ public slots:
     void sourceChange(int ch, bool b);
 
 private:
-    double m_attack = 10, m_release = 500, m_hold = 100, m_threshold = 3, m_depth = -20, m_noma = -3;
+    double m_depth = -20, m_noma = -3;
     int m_maxOpen = 0;
     bool m_enableNoma = true;
     bool m_lastOn = false;

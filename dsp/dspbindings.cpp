@@ -96,6 +96,27 @@ void bindToggle(P* par, QAbstractButton* button, bool checked, void (P::*change)
     QObject::connect(par, changed, button, &QAbstractButton::setChecked);
 }
 
+// A checkable button switching the block on and off, styled as every enable button.
+template <class P>
+void bindEnable(P* par, QAbstractButton* button, bool checked, void (P::*change)(bool), void (P::*changed)(bool))
+{
+    if (!button)
+        return;
+    setCls(button, greenButmw());
+    bindToggle(par, button, checked, change, changed);
+}
+
+// A status button: shows whether the block is on and opens its dialog when clicked.
+template <class P>
+void bindStatus(P* par, StatusButton* button, bool enabled, void (P::*open)(), void (P::*changed)(bool))
+{
+    if (!button)
+        return;
+    button->enableChange(enabled);
+    QObject::connect(button, &QAbstractButton::clicked, par, open);
+    QObject::connect(par, changed, button, &StatusButton::enableChange);
+}
+
 QString ms() { return QCoreApplication::translate("DspPar", " ms"); }
 QString dB() { return QCoreApplication::translate("DspPar", " dB"); }
 QString hz() { return QCoreApplication::translate("DspPar", " Hz"); }
@@ -236,78 +257,58 @@ void DspParReadback::attachBar(QProgressBar* bar)
 // ---------------------------------------------------------------------------------------
 // Dynamics
 
-void DspParLimiter::attachStatusButton(StatusButton* button)
+void DspParDynamics::attachTimeControls(DoubleSlider* attack, QDoubleSpinBox* attackBox, DoubleSlider* release,
+                                        QDoubleSpinBox* releaseBox, DoubleSlider* hold, QDoubleSpinBox* holdBox,
+                                        DoubleSlider* threshold, QDoubleSpinBox* thresholdBox, double holdMax,
+                                        double thresholdMin, double thresholdMax)
 {
-    if (!button)
-        return;
-    button->enableChange(m_enable);
-    connect(button, &QAbstractButton::clicked, this, &DspParLimiter::openLimDialog);
-    connect(this, &DspParLimiter::enableChanged, button, &StatusButton::enableChange);
+    using P = DspParDynamics;
+    bindPair(this, attack, attackBox, timeRange, this->attack(), QString(), ms(), &P::attackChange, &P::attackChanged);
+    bindPair(this, release, releaseBox, timeRange, this->release(), QString(), ms(), &P::releaseChange,
+             &P::releaseChanged);
+    bindPair(this, hold, holdBox, Range{1, holdMax, 0, false}, this->hold(), QString(), ms(), &P::holdChange,
+             &P::holdChanged);
+    bindPair(this, threshold, thresholdBox, Range{thresholdMin, thresholdMax, 1, false}, this->threshold(), QString(),
+             dB(), &P::thresholdChange, &P::thresholdChanged);
 }
 
-void DspParLimiter::attachEnableButton(QAbstractButton* button)
+void DspParSwitchedDynamics::attachStatusButton(StatusButton* button)
 {
-    if (!button)
-        return;
-    setCls(button, greenButmw());
-    bindToggle(this, button, m_enable, &DspParLimiter::enableChange, &DspParLimiter::enableChanged);
+    bindStatus(this, button, m_enable, &DspParSwitchedDynamics::openOwnDialog, &DspParSwitchedDynamics::enableChanged);
 }
 
-void DspParLimiter::attachControls(DoubleSlider* attack, QDoubleSpinBox* attackBox, DoubleSlider* release,
-                                   QDoubleSpinBox* releaseBox, DoubleSlider* hold, QDoubleSpinBox* holdBox,
-                                   DoubleSlider* threshold, QDoubleSpinBox* thresholdBox)
+void DspParSwitchedDynamics::attachEnableButton(QAbstractButton* button)
 {
-    using P = DspParLimiter;
-    bindPair(this, attack, attackBox, timeRange, m_attack, QString(), ms(), &P::attackChange, &P::attackChanged);
-    bindPair(this, release, releaseBox, timeRange, m_release, QString(), ms(), &P::releaseChange, &P::releaseChanged);
-    bindPair(this, hold, holdBox, timeRange, m_hold, QString(), ms(), &P::holdChange, &P::holdChanged);
-    bindPair(this, threshold, thresholdBox, thresholdRange, m_threshold, QString(), dB(), &P::thresholdChange,
-             &P::thresholdChanged);
+    bindEnable(this, button, m_enable, &DspParSwitchedDynamics::enableChange, &DspParSwitchedDynamics::enableChanged);
+}
+
+void DspParSwitchedDynamics::attachControls(DoubleSlider* attack, QDoubleSpinBox* attackBox, DoubleSlider* release,
+                                            QDoubleSpinBox* releaseBox, DoubleSlider* hold, QDoubleSpinBox* holdBox,
+                                            DoubleSlider* threshold, QDoubleSpinBox* thresholdBox)
+{
+    attachTimeControls(attack, attackBox, release, releaseBox, hold, holdBox, threshold, thresholdBox, 500, -48, 6);
+}
+
+// The diagram follows the block's enable flag and threshold and its channel's input level.
+static void bindDiagram(DspParSwitchedDynamics* par, DynamicsDiagram* diagram, double ratio)
+{
+    diagram->enableChange(par->enable());
+    diagram->thresholdChange(par->threshold());
+    diagram->ratioChange(ratio);
+    QObject::connect(par, &DspParSwitchedDynamics::enableChanged, diagram, &DynamicsDiagram::enableChange);
+    QObject::connect(par, &DspParDynamics::thresholdChanged, diagram, &DynamicsDiagram::thresholdChange);
+    if (auto* level = par->sibling<DspParReadback>(QStringLiteral("Level")))
+        QObject::connect(level, &DspParReadback::volumeFullChanged, diagram, &DynamicsDiagram::volumeChange);
 }
 
 void DspParLimiter::attachDiagram(DynamicsDiagram* diagram)
 {
     if (!diagram)
         return;
-    diagram->enableChange(m_enable);
-    diagram->thresholdChange(m_threshold);
-    diagram->ratioChange(0);
-    connect(this, &DspParLimiter::enableChanged, diagram, &DynamicsDiagram::enableChange);
-    connect(this, &DspParLimiter::thresholdChanged, diagram, &DynamicsDiagram::thresholdChange);
-    if (auto* level = sibling<DspParReadback>(QStringLiteral("Level")))
-        connect(level, &DspParReadback::volumeFullChanged, diagram, &DynamicsDiagram::volumeChange);
+    bindDiagram(this, diagram, 0);
     // No block reports the limiter's gain reduction, so the reduction input stays at 0.
     if (auto* vol = sibling<DspParVolume>(QStringLiteral("Vol")))
         diagram->volumeChange(vol->volume());
-}
-
-void DspParDeesser::attachStatusButton(StatusButton* button)
-{
-    if (!button)
-        return;
-    button->enableChange(m_enable);
-    connect(button, &QAbstractButton::clicked, this, &DspParDeesser::openDeessDialog);
-    connect(this, &DspParDeesser::enableChanged, button, &StatusButton::enableChange);
-}
-
-void DspParDeesser::attachEnableButton(QAbstractButton* button)
-{
-    if (!button)
-        return;
-    setCls(button, greenButmw());
-    bindToggle(this, button, m_enable, &DspParDeesser::enableChange, &DspParDeesser::enableChanged);
-}
-
-void DspParDeesser::attachControls(DoubleSlider* attack, QDoubleSpinBox* attackBox, DoubleSlider* release,
-                                   QDoubleSpinBox* releaseBox, DoubleSlider* hold, QDoubleSpinBox* holdBox,
-                                   DoubleSlider* threshold, QDoubleSpinBox* thresholdBox)
-{
-    using P = DspParDeesser;
-    bindPair(this, attack, attackBox, timeRange, m_attack, QString(), ms(), &P::attackChange, &P::attackChanged);
-    bindPair(this, release, releaseBox, timeRange, m_release, QString(), ms(), &P::releaseChange, &P::releaseChanged);
-    bindPair(this, hold, holdBox, timeRange, m_hold, QString(), ms(), &P::holdChange, &P::holdChanged);
-    bindPair(this, threshold, thresholdBox, thresholdRange, m_threshold, QString(), dB(), &P::thresholdChange,
-             &P::thresholdChanged);
 }
 
 void DspParDeesser::attachControls(DoubleSlider* freq, QDoubleSpinBox* freqBox, DoubleSlider* qf, QDoubleSpinBox* qfBox)
@@ -334,14 +335,8 @@ void DspParDeesser::attachDiagram(DynamicsDiagram* diagram)
 {
     if (!diagram)
         return;
-    diagram->enableChange(m_enable);
-    diagram->thresholdChange(m_threshold);
-    diagram->ratioChange(m_ratio);
-    connect(this, &DspParDeesser::enableChanged, diagram, &DynamicsDiagram::enableChange);
-    connect(this, &DspParDeesser::thresholdChanged, diagram, &DynamicsDiagram::thresholdChange);
+    bindDiagram(this, diagram, m_ratio);
     connect(this, &DspParDeesser::ratioChanged, diagram, &DynamicsDiagram::ratioChange);
-    if (auto* level = sibling<DspParReadback>(QStringLiteral("Level")))
-        connect(level, &DspParReadback::volumeFullChanged, diagram, &DynamicsDiagram::volumeChange);
 }
 
 void DspParDucker::attachStatusButton(int channel, StatusButton* button)
@@ -393,11 +388,7 @@ void DspParDucker::attachControls(DoubleSlider* attack, QDoubleSpinBox* attackBo
                                   QDoubleSpinBox* noiseBox, DoubleSlider* depth, QDoubleSpinBox* depthBox)
 {
     using P = DspParDucker;
-    bindPair(this, attack, attackBox, timeRange, m_attack, QString(), ms(), &P::attackChange, &P::attackChanged);
-    bindPair(this, release, releaseBox, timeRange, m_release, QString(), ms(), &P::releaseChange, &P::releaseChanged);
-    bindPair(this, hold, holdBox, Range{1, 2000, 0, false}, m_hold, QString(), ms(), &P::holdChange, &P::holdChanged);
-    bindPair(this, threshold, thresholdBox, Range{-60, 0, 1, false}, m_threshold, QString(), dB(), &P::thresholdChange,
-             &P::thresholdChanged);
+    attachTimeControls(attack, attackBox, release, releaseBox, hold, holdBox, threshold, thresholdBox, 2000, -60, 0);
     bindPair(this, noise, noiseBox, Range{0, 60, 1, false}, m_noise, QString(), dB(), &P::noiseChange, &P::noiseChanged);
     bindPair(this, depth, depthBox, Range{-120, 0, 1, false}, m_depth, QString(), dB(), &P::depthChange, &P::depthChanged);
 }
@@ -407,7 +398,7 @@ void DspParDucker::attachDiagram(DynamicsDiagram* diagram)
     if (!diagram)
         return;
     diagram->enableChange(m_mode != 0);
-    diagram->thresholdChange(m_threshold);
+    diagram->thresholdChange(threshold());
     diagram->ratioChange(0);
     connect(this, &DspParDucker::enableChanged, diagram, &DynamicsDiagram::enableChange);
     connect(this, &DspParDucker::thresholdChanged, diagram, &DynamicsDiagram::thresholdChange);
@@ -422,12 +413,7 @@ void DspParAutomix::attachControls(DoubleSlider* attack, QDoubleSpinBox* attackB
                                    QDoubleSpinBox* releaseBox, DoubleSlider* hold, QDoubleSpinBox* holdBox,
                                    DoubleSlider* threshold, QDoubleSpinBox* thresholdBox)
 {
-    using P = DspParAutomix;
-    bindPair(this, attack, attackBox, timeRange, m_attack, QString(), ms(), &P::attackChange, &P::attackChanged);
-    bindPair(this, release, releaseBox, timeRange, m_release, QString(), ms(), &P::releaseChange, &P::releaseChanged);
-    bindPair(this, hold, holdBox, Range{1, 2000, 0, false}, m_hold, QString(), ms(), &P::holdChange, &P::holdChanged);
-    bindPair(this, threshold, thresholdBox, Range{0, 40, 1, false}, m_threshold, QString(), dB(), &P::thresholdChange,
-             &P::thresholdChanged);
+    attachTimeControls(attack, attackBox, release, releaseBox, hold, holdBox, threshold, thresholdBox, 2000, 0, 40);
 }
 
 void DspParAutomix::attachControls(DoubleSlider* depth, QDoubleSpinBox* depthBox, DoubleSlider* noma,
@@ -457,10 +443,7 @@ void DspParAutomix::attachControls(DoubleSlider* depth, QDoubleSpinBox* depthBox
 
 void DspParAutomix::attachEnableButton(QAbstractButton* button)
 {
-    if (!button)
-        return;
-    setCls(button, greenButmw());
-    bindToggle(this, button, m_enable, &DspParAutomix::enableChange, &DspParAutomix::enableChanged);
+    bindEnable(this, button, m_enable, &DspParAutomix::enableChange, &DspParAutomix::enableChanged);
 }
 
 void DspParAutomix::attachStatusButton(int channel, StatusButton* button)
@@ -517,10 +500,7 @@ void DspParPeq::attachButton(SpectrumButton* button)
 
 void DspParPeq::attachEnableButton(QAbstractButton* button)
 {
-    if (!button)
-        return;
-    setCls(button, greenButmw());
-    bindToggle(this, button, m_enable, &DspParPeq::enableChange, &DspParPeq::enableChanged);
+    bindEnable(this, button, m_enable, &DspParPeq::enableChange, &DspParPeq::enableChanged);
 }
 
 void DspParPeq::attachSlopeControls(int band, QAbstractSlider* slider, QSpinBox* box)
@@ -675,19 +655,12 @@ void DspParMatrix::attachControls(int index, DoubleSlider* slider, QDoubleSpinBo
 
 void DspParDelay::attachStatusButton(StatusButton* button)
 {
-    if (!button)
-        return;
-    button->enableChange(m_enable);
-    connect(button, &QAbstractButton::clicked, this, &DspParDelay::openDelayDialog);
-    connect(this, &DspParDelay::enableChanged, button, &StatusButton::enableChange);
+    bindStatus(this, button, m_enable, &DspParDelay::openDelayDialog, &DspParDelay::enableChanged);
 }
 
 void DspParDelay::attachEnableButton(QAbstractButton* button)
 {
-    if (!button)
-        return;
-    setCls(button, greenButmw());
-    bindToggle(this, button, m_enable, &DspParDelay::enableChange, &DspParDelay::enableChanged);
+    bindEnable(this, button, m_enable, &DspParDelay::enableChange, &DspParDelay::enableChanged);
 }
 
 void DspParDelay::attachControls(DoubleSlider* slider, QDoubleSpinBox* box)
@@ -698,19 +671,12 @@ void DspParDelay::attachControls(DoubleSlider* slider, QDoubleSpinBox* box)
 
 void DspParFrshift::attachStatusButton(StatusButton* button)
 {
-    if (!button)
-        return;
-    button->enableChange(m_enable);
-    connect(button, &QAbstractButton::clicked, this, &DspParFrshift::openFrshiftDialog);
-    connect(this, &DspParFrshift::enableChanged, button, &StatusButton::enableChange);
+    bindStatus(this, button, m_enable, &DspParFrshift::openFrshiftDialog, &DspParFrshift::enableChanged);
 }
 
 void DspParFrshift::attachEnableButton(QAbstractButton* button)
 {
-    if (!button)
-        return;
-    setCls(button, greenButmw());
-    bindToggle(this, button, m_enable, &DspParFrshift::enableChange, &DspParFrshift::enableChanged);
+    bindEnable(this, button, m_enable, &DspParFrshift::enableChange, &DspParFrshift::enableChanged);
 }
 
 void DspParFrshift::attachControls(DoubleSlider* slider, QDoubleSpinBox* box)

@@ -12,76 +12,118 @@ int senderChannelOf(const QObject* sender)
 }
 
 // ---------------------------------------------------------------------------------------
-// DspParLimiter
+// DspParDynamics
 
-DspParLimiter::DspParLimiter(QObject* parent) : DspPar(parent) {}
-
-void DspParLimiter::reset()
+DspParDynamics::DspParDynamics(const Times& defaults, QObject* parent)
+    : DspPar(parent), m_defaults(defaults), m_times(defaults)
 {
-    m_attack = 10;
-    m_release = 500;
-    m_hold = 100;
-    m_threshold = -3;
-    emit attackChanged(m_attack);
-    emit releaseChanged(m_release);
-    emit holdChanged(m_hold);
-    emit thresholdChanged(m_threshold);
-    sync();
 }
 
-void DspParLimiter::enableChange(bool b) { DSP_SETTER(m_enable, b, enableChanged); }
-void DspParLimiter::attackChange(double v) { DSP_SETTER(m_attack, v, attackChanged); }
-void DspParLimiter::releaseChange(double v) { DSP_SETTER(m_release, v, releaseChanged); }
-void DspParLimiter::holdChange(double v) { DSP_SETTER(m_hold, v, holdChanged); }
-void DspParLimiter::thresholdChange(double v) { DSP_SETTER(m_threshold, v, thresholdChanged); }
+void DspParDynamics::attackChange(double v) { DSP_SETTER(m_times.attack, v, attackChanged); }
+void DspParDynamics::releaseChange(double v) { DSP_SETTER(m_times.release, v, releaseChanged); }
+void DspParDynamics::holdChange(double v) { DSP_SETTER(m_times.hold, v, holdChanged); }
+void DspParDynamics::thresholdChange(double v) { DSP_SETTER(m_times.threshold, v, thresholdChanged); }
 
-void DspParLimiter::storeCfg(QSettings& s, const QString& prefix)
+void DspParDynamics::storeTimes(QSettings& s, const QString& k) const
 {
-    const QString k = prefix + objectName();
-    s.setValue(k + "Attack", m_attack);
-    s.setValue(k + "Release", m_release);
-    s.setValue(k + "Hold", m_hold);
-    s.setValue(k + "Threshold", m_threshold);
-    s.setValue(k + "Enable", m_enable);
+    s.setValue(k + "Attack", m_times.attack);
+    s.setValue(k + "Release", m_times.release);
+    s.setValue(k + "Hold", m_times.hold);
+    s.setValue(k + "Threshold", m_times.threshold);
 }
 
-void DspParLimiter::loadCfg(QSettings& s, const QString& prefix)
+void DspParDynamics::loadTimes(QSettings& s, const QString& k)
 {
-    const QString k = prefix + objectName();
-    m_attack = s.value(k + "Attack", m_attack).toDouble();
-    m_release = s.value(k + "Release", m_release).toDouble();
-    m_hold = s.value(k + "Hold", m_hold).toDouble();
-    m_threshold = s.value(k + "Threshold", m_threshold).toDouble();
-    m_enable = s.value(k + "Enable", m_enable).toBool();
-    emit enableChanged(m_enable);
-    emit attackChanged(m_attack);
-    emit releaseChanged(m_release);
-    emit holdChanged(m_hold);
-    emit thresholdChanged(m_threshold);
-    sync();
+    m_times.attack = s.value(k + "Attack", m_times.attack).toDouble();
+    m_times.release = s.value(k + "Release", m_times.release).toDouble();
+    m_times.hold = s.value(k + "Hold", m_times.hold).toDouble();
+    m_times.threshold = s.value(k + "Threshold", m_times.threshold).toDouble();
 }
 
-void DspParLimiter::writeData(QDataStream& out, int)
+void DspParDynamics::emitTimes()
 {
-    out << m_attack << m_release << m_hold << m_threshold << m_enable;
+    emit attackChanged(m_times.attack);
+    emit releaseChanged(m_times.release);
+    emit holdChanged(m_times.hold);
+    emit thresholdChanged(m_times.threshold);
 }
 
-void DspParLimiter::readData(QDataStream& in)
+void DspParDynamics::writeTimes(QDataStream& out) const
+{
+    out << m_times.attack << m_times.release << m_times.hold << m_times.threshold;
+}
+
+void DspParDynamics::readTimes(QDataStream& in)
 {
     double a = 0, r = 0, h = 0, t = 0;
-    bool e = false;
-    in >> a >> r >> h >> t >> e;
-    if (dspTake(m_attack, a))
+    in >> a >> r >> h >> t;
+    if (dspTake(m_times.attack, a))
         emit attackChanged(a);
-    if (dspTake(m_release, r))
+    if (dspTake(m_times.release, r))
         emit releaseChanged(r);
-    if (dspTake(m_hold, h))
+    if (dspTake(m_times.hold, h))
         emit holdChanged(h);
-    if (dspTake(m_threshold, t))
+    if (dspTake(m_times.threshold, t))
         emit thresholdChanged(t);
+}
+
+// ---------------------------------------------------------------------------------------
+// DspParSwitchedDynamics
+
+DspParSwitchedDynamics::DspParSwitchedDynamics(QObject* parent) : DspParDynamics(Times{10, 500, 100, -3}, parent) {}
+
+void DspParSwitchedDynamics::reset()
+{
+    resetTimes();
+    resetExtra();
+    emitTimes();
+    emitExtra();
+    sync();
+}
+
+void DspParSwitchedDynamics::enableChange(bool b) { DSP_SETTER(m_enable, b, enableChanged); }
+
+void DspParSwitchedDynamics::storeCfg(QSettings& s, const QString& prefix)
+{
+    const QString k = prefix + objectName();
+    storeTimes(s, k);
+    s.setValue(k + "Enable", m_enable);
+    storeExtra(s, k);
+}
+
+void DspParSwitchedDynamics::loadCfg(QSettings& s, const QString& prefix)
+{
+    const QString k = prefix + objectName();
+    loadTimes(s, k);
+    m_enable = s.value(k + "Enable", m_enable).toBool();
+    loadExtra(s, k);
+    emit enableChanged(m_enable);
+    emitTimes();
+    emitExtra();
+    sync();
+}
+
+void DspParSwitchedDynamics::writeData(QDataStream& out, int)
+{
+    writeTimes(out);
+    out << m_enable;
+    writeExtra(out);
+}
+
+void DspParSwitchedDynamics::readData(QDataStream& in)
+{
+    readTimes(in);
+    bool e = false;
+    in >> e;
     if (dspTake(m_enable, e))
         emit enableChanged(e);
+    readExtra(in);
 }
+
+// ---------------------------------------------------------------------------------------
+// DspParLimiter
+
+DspParLimiter::DspParLimiter(QObject* parent) : DspParSwitchedDynamics(parent) {}
 
 void DspParLimiter::openLimDialog()
 {
@@ -95,91 +137,49 @@ void DspParLimiter::prevLimDialog() { navigate(false, m_dialog, "openLimDialog")
 // ---------------------------------------------------------------------------------------
 // DspParDeesser
 
-DspParDeesser::DspParDeesser(QObject* parent) : DspPar(parent) {}
+DspParDeesser::DspParDeesser(QObject* parent) : DspParSwitchedDynamics(parent) {}
 
-void DspParDeesser::reset()
+void DspParDeesser::resetExtra()
 {
-    m_attack = 10;
-    m_release = 500;
-    m_hold = 100;
-    m_threshold = -3;
     m_freq = 5000;
     m_qf = 0.3;
     m_ratio = 5;
-    emit attackChanged(m_attack);
-    emit releaseChanged(m_release);
-    emit holdChanged(m_hold);
-    emit thresholdChanged(m_threshold);
+}
+
+void DspParDeesser::emitExtra()
+{
     emit freqChanged(m_freq);
     emit qfChanged(m_qf);
     emit ratioChanged(m_ratio);
-    sync();
 }
 
-void DspParDeesser::enableChange(bool b) { DSP_SETTER(m_enable, b, enableChanged); }
-void DspParDeesser::attackChange(double v) { DSP_SETTER(m_attack, v, attackChanged); }
-void DspParDeesser::releaseChange(double v) { DSP_SETTER(m_release, v, releaseChanged); }
-void DspParDeesser::holdChange(double v) { DSP_SETTER(m_hold, v, holdChanged); }
-void DspParDeesser::thresholdChange(double v) { DSP_SETTER(m_threshold, v, thresholdChanged); }
 void DspParDeesser::freqChange(double v) { DSP_SETTER(m_freq, v, freqChanged); }
 void DspParDeesser::qfChange(double v) { DSP_SETTER(m_qf, v, qfChanged); }
 void DspParDeesser::ratioChange(double v) { DSP_SETTER(m_ratio, v, ratioChanged); }
 
-void DspParDeesser::storeCfg(QSettings& s, const QString& prefix)
+void DspParDeesser::storeExtra(QSettings& s, const QString& k)
 {
-    const QString k = prefix + objectName();
-    s.setValue(k + "Attack", m_attack);
-    s.setValue(k + "Release", m_release);
-    s.setValue(k + "Hold", m_hold);
-    s.setValue(k + "Threshold", m_threshold);
-    s.setValue(k + "Enable", m_enable);
     s.setValue(k + "Freq", m_freq);
     s.setValue(k + "Qf", m_qf);
     s.setValue(k + "Ratio", m_ratio);
 }
 
-void DspParDeesser::loadCfg(QSettings& s, const QString& prefix)
+void DspParDeesser::loadExtra(QSettings& s, const QString& k)
 {
-    const QString k = prefix + objectName();
-    m_attack = s.value(k + "Attack", m_attack).toDouble();
-    m_release = s.value(k + "Release", m_release).toDouble();
-    m_hold = s.value(k + "Hold", m_hold).toDouble();
-    m_threshold = s.value(k + "Threshold", m_threshold).toDouble();
-    m_enable = s.value(k + "Enable", m_enable).toBool();
     m_freq = s.value(k + "Freq", m_freq).toDouble();
     m_qf = s.value(k + "Qf", m_qf).toDouble();
     m_ratio = s.value(k + "Ratio", m_ratio).toDouble();
-    emit enableChanged(m_enable);
-    emit attackChanged(m_attack);
-    emit releaseChanged(m_release);
-    emit holdChanged(m_hold);
-    emit thresholdChanged(m_threshold);
-    emit freqChanged(m_freq);
-    emit qfChanged(m_qf);
-    emit ratioChanged(m_ratio);
-    sync();
 }
 
-void DspParDeesser::writeData(QDataStream& out, int)
+void DspParDeesser::writeExtra(QDataStream& out)
 {
-    out << m_attack << m_release << m_hold << m_threshold << m_enable << m_freq << m_qf << m_ratio;
+    out << m_freq << m_qf << m_ratio;
 }
 
-void DspParDeesser::readData(QDataStream& in)
+void DspParDeesser::readExtra(QDataStream& in)
 {
-    double a = 0, r = 0, h = 0, t = 0, f = 0, q = 0, ra = 0;
-    bool e = false;
-    in >> a >> r >> h >> t >> e >> f >> q >> ra;
-    if (dspTake(m_attack, a))
-        emit attackChanged(a);
-    if (dspTake(m_release, r))
-        emit releaseChanged(r);
-    if (dspTake(m_hold, h))
-        emit holdChanged(h);
-    if (dspTake(m_threshold, t))
-        emit thresholdChanged(t);
-    if (dspTake(m_enable, e))
-        emit enableChanged(e);
+    double f = 0, q = 0, ra = 0;
+    in >> f >> q >> ra;
     if (dspTake(m_freq, f))
         emit freqChanged(f);
     if (dspTake(m_qf, q))
@@ -200,7 +200,7 @@ void DspParDeesser::nextDeessDialog() { navigate(true, m_dialog, "openDeessDialo
 // ---------------------------------------------------------------------------------------
 // DspParDucker
 
-DspParDucker::DspParDucker(QObject* parent) : DspPar(parent) {}
+DspParDucker::DspParDucker(QObject* parent) : DspParDynamics(Times{10, 500, 2000, -40}, parent) {}
 
 void DspParDucker::setChannelCount(int n)
 {
@@ -219,16 +219,10 @@ void DspParDucker::setMapArgs(const QStringList& args)
 
 void DspParDucker::reset()
 {
-    m_attack = 10;
-    m_release = 500;
-    m_hold = 2000;
-    m_threshold = -40;
+    resetTimes();
     m_noise = 10;
     m_depth = -40;
-    emit attackChanged(m_attack);
-    emit releaseChanged(m_release);
-    emit holdChanged(m_hold);
-    emit thresholdChanged(m_threshold);
+    emitTimes();
     emit noiseChanged(m_noise);
     emit depthChanged(m_depth);
     for (int ch = 0; ch < m_roles.size(); ++ch) {
@@ -270,10 +264,6 @@ void DspParDucker::enableNoiseChange(bool b)
     else if (m_mode == 2)
         setMode(0);
 }
-void DspParDucker::attackChange(double v) { DSP_SETTER(m_attack, v, attackChanged); }
-void DspParDucker::releaseChange(double v) { DSP_SETTER(m_release, v, releaseChanged); }
-void DspParDucker::holdChange(double v) { DSP_SETTER(m_hold, v, holdChanged); }
-void DspParDucker::thresholdChange(double v) { DSP_SETTER(m_threshold, v, thresholdChanged); }
 void DspParDucker::noiseChange(double v) { DSP_SETTER(m_noise, v, noiseChanged); }
 void DspParDucker::depthChange(double v) { DSP_SETTER(m_depth, v, depthChanged); }
 
@@ -305,10 +295,7 @@ void DspParDucker::setRole(int ch, bool b, int role)
 void DspParDucker::storeCfg(QSettings& s, const QString& prefix)
 {
     const QString k = prefix + objectName();
-    s.setValue(k + "Attack", m_attack);
-    s.setValue(k + "Release", m_release);
-    s.setValue(k + "Hold", m_hold);
-    s.setValue(k + "Threshold", m_threshold);
+    storeTimes(s, k);
     s.setValue(k + "NoiseGain", m_noise);
     s.setValue(k + "Depth", m_depth);
     s.setValue(k + "Enable", m_mode);
@@ -319,10 +306,7 @@ void DspParDucker::storeCfg(QSettings& s, const QString& prefix)
 void DspParDucker::loadCfg(QSettings& s, const QString& prefix)
 {
     const QString k = prefix + objectName();
-    m_attack = s.value(k + "Attack", m_attack).toDouble();
-    m_release = s.value(k + "Release", m_release).toDouble();
-    m_hold = s.value(k + "Hold", m_hold).toDouble();
-    m_threshold = s.value(k + "Threshold", m_threshold).toDouble();
+    loadTimes(s, k);
     m_noise = s.value(k + "NoiseGain", m_noise).toDouble();
     m_depth = s.value(k + "Depth", m_depth).toDouble();
     const int mode = s.value(k + "Enable", m_mode).toInt();
@@ -336,10 +320,7 @@ void DspParDucker::loadCfg(QSettings& s, const QString& prefix)
     emit enableChanged(m_mode != 0);
     emit enableFixedChanged(m_mode == 1);
     emit enableNoiseChanged(m_mode == 2);
-    emit attackChanged(m_attack);
-    emit releaseChanged(m_release);
-    emit holdChanged(m_hold);
-    emit thresholdChanged(m_threshold);
+    emitTimes();
     emit noiseChanged(m_noise);
     emit depthChanged(m_depth);
     for (int ch = 0; ch < m_roles.size(); ++ch) {
@@ -352,24 +333,18 @@ void DspParDucker::loadCfg(QSettings& s, const QString& prefix)
 
 void DspParDucker::writeData(QDataStream& out, int)
 {
-    out << m_attack << m_release << m_hold << m_threshold << m_noise << m_depth << qint32(m_mode);
+    writeTimes(out);
+    out << m_noise << m_depth << qint32(m_mode);
     for (qint8 role : qAsConst(m_roles))
         out << role;
 }
 
 void DspParDucker::readData(QDataStream& in)
 {
-    double a = 0, r = 0, h = 0, t = 0, n = 0, d = 0;
+    readTimes(in);
+    double n = 0, d = 0;
     qint32 mode = 0;
-    in >> a >> r >> h >> t >> n >> d >> mode;
-    if (dspTake(m_attack, a))
-        emit attackChanged(a);
-    if (dspTake(m_release, r))
-        emit releaseChanged(r);
-    if (dspTake(m_hold, h))
-        emit holdChanged(h);
-    if (dspTake(m_threshold, t))
-        emit thresholdChanged(t);
+    in >> n >> d >> mode;
     if (dspTake(m_noise, n))
         emit noiseChanged(n);
     if (dspTake(m_depth, d))

@@ -11,67 +11,63 @@ class StatusButton;
 class QAbstractButton;
 class QDoubleSpinBox;
 
-class DspParLimiter : public DspPar {
+// The attack, release, hold and threshold every dynamics block has (limiter, de-esser,
+// ducker, automixer): settings keys "Attack", "Release", "Hold", "Threshold" and the
+// four doubles at the head of the block's data, in that order.
+class DspParDynamics : public DspPar {
     Q_OBJECT
 public:
-    explicit DspParLimiter(QObject* parent = nullptr);
+    struct Times {
+        double attack, release, hold, threshold;
+    };
 
-    double attack() const { return m_attack; }
-    double release() const { return m_release; }
-    double hold() const { return m_hold; }
-    double threshold() const { return m_threshold; }
-    bool enable() const { return m_enable; }
-    QDialog* dialog() const { return m_dialog; }
-
-    void storeCfg(QSettings& settings, const QString& prefix) override;
-    void loadCfg(QSettings& settings, const QString& prefix) override;
-    void writeData(QDataStream& out, int index) override;
-    void readData(QDataStream& in) override;
-
-    void attachStatusButton(StatusButton* button);
-    void attachEnableButton(QAbstractButton* button);
-    void attachControls(DoubleSlider* attack, QDoubleSpinBox* attackBox, DoubleSlider* release,
-                        QDoubleSpinBox* releaseBox, DoubleSlider* hold, QDoubleSpinBox* holdBox,
-                        DoubleSlider* threshold, QDoubleSpinBox* thresholdBox);
-    void attachDiagram(DynamicsDiagram* diagram);
+    double attack() const { return m_times.attack; }
+    double release() const { return m_times.release; }
+    double hold() const { return m_times.hold; }
+    double threshold() const { return m_times.threshold; }
 
 signals:
-    void enableChanged(bool b);
     void attackChanged(double v);
     void releaseChanged(double v);
     void holdChanged(double v);
     void thresholdChanged(double v);
 
 public slots:
-    void openLimDialog();
-    void limDialogClose();
-    void nextLimDialog();
-    void prevLimDialog();
-    void reset();
-    void enableChange(bool b);
     void attackChange(double v);
     void releaseChange(double v);
     void holdChange(double v);
     void thresholdChange(double v);
 
+protected:
+    DspParDynamics(const Times& defaults, QObject* parent);
+
+    void storeTimes(QSettings& s, const QString& key) const;
+    // Reads the four values (no signals).
+    void loadTimes(QSettings& s, const QString& key);
+    // Back to the block's defaults (no signals).
+    void resetTimes() { m_times = m_defaults; }
+    void emitTimes();
+    void writeTimes(QDataStream& out) const;
+    // Reads the four values and emits those that changed.
+    void readTimes(QDataStream& in);
+    // Binds the four controls: attack and release 1-500 ms, hold 1-holdMax ms, threshold
+    // thresholdMin-thresholdMax dB.
+    void attachTimeControls(DoubleSlider* attack, QDoubleSpinBox* attackBox, DoubleSlider* release,
+                            QDoubleSpinBox* releaseBox, DoubleSlider* hold, QDoubleSpinBox* holdBox,
+                            DoubleSlider* threshold, QDoubleSpinBox* thresholdBox, double holdMax, double thresholdMin,
+                            double thresholdMax);
+
 private:
-    double m_attack = 10, m_release = 500, m_hold = 100, m_threshold = -3;
-    bool m_enable = false;
-    QPointer<QDialog> m_dialog;
+    Times m_defaults;
+    Times m_times;
 };
 
-class DspParDeesser : public DspPar {
+// A dynamics block switched by one enable flag and edited in a dialog of its own (limiter,
+// de-esser).  Settings add "Enable"; the data is the four times, the flag, then the
+// block's own values.
+class DspParSwitchedDynamics : public DspParDynamics {
     Q_OBJECT
 public:
-    explicit DspParDeesser(QObject* parent = nullptr);
-
-    double attack() const { return m_attack; }
-    double release() const { return m_release; }
-    double hold() const { return m_hold; }
-    double threshold() const { return m_threshold; }
-    double freq() const { return m_freq; }
-    double qf() const { return m_qf; }
-    double ratio() const { return m_ratio; }
     bool enable() const { return m_enable; }
     QDialog* dialog() const { return m_dialog; }
 
@@ -85,6 +81,61 @@ public:
     void attachControls(DoubleSlider* attack, QDoubleSpinBox* attackBox, DoubleSlider* release,
                         QDoubleSpinBox* releaseBox, DoubleSlider* hold, QDoubleSpinBox* holdBox,
                         DoubleSlider* threshold, QDoubleSpinBox* thresholdBox);
+
+signals:
+    void enableChanged(bool b);
+
+public slots:
+    // Every value back to its default; the enable flag stays.
+    void reset();
+    void enableChange(bool b);
+
+protected:
+    explicit DspParSwitchedDynamics(QObject* parent);
+
+    // Opens the block's dialog (the status button's click).
+    virtual void openOwnDialog() = 0;
+    // The values a block adds after the flag: settings, reset, signals and data.
+    virtual void storeExtra(QSettings&, const QString&) {}
+    virtual void loadExtra(QSettings&, const QString&) {}
+    virtual void resetExtra() {}
+    virtual void emitExtra() {}
+    virtual void writeExtra(QDataStream&) {}
+    virtual void readExtra(QDataStream&) {}
+
+    QPointer<QDialog> m_dialog;
+
+private:
+    bool m_enable = false;
+};
+
+class DspParLimiter : public DspParSwitchedDynamics {
+    Q_OBJECT
+public:
+    explicit DspParLimiter(QObject* parent = nullptr);
+
+    void attachDiagram(DynamicsDiagram* diagram);
+
+public slots:
+    void openLimDialog();
+    void limDialogClose();
+    void nextLimDialog();
+    void prevLimDialog();
+
+protected:
+    void openOwnDialog() override { openLimDialog(); }
+};
+
+class DspParDeesser : public DspParSwitchedDynamics {
+    Q_OBJECT
+public:
+    explicit DspParDeesser(QObject* parent = nullptr);
+
+    double freq() const { return m_freq; }
+    double qf() const { return m_qf; }
+    double ratio() const { return m_ratio; }
+
+    using DspParSwitchedDynamics::attachControls;
     void attachControls(DoubleSlider* freq, QDoubleSpinBox* freqBox, DoubleSlider* qf, QDoubleSpinBox* qfBox);
     void attachControls(DoubleSlider* ratio, QDoubleSpinBox* ratioBox);
     void attachControls(DoubleSlider* freq, QDoubleSpinBox* freqBox, DoubleSlider* qf, QDoubleSpinBox* qfBox,
@@ -92,11 +143,6 @@ public:
     void attachDiagram(DynamicsDiagram* diagram);
 
 signals:
-    void enableChanged(bool b);
-    void attackChanged(double v);
-    void releaseChanged(double v);
-    void holdChanged(double v);
-    void thresholdChanged(double v);
     void freqChanged(double v);
     void qfChanged(double v);
     void ratioChanged(double v);
@@ -106,33 +152,29 @@ public slots:
     void deessDialogClose();
     void prevDeessDialog();
     void nextDeessDialog();
-    void reset();
-    void enableChange(bool b);
-    void attackChange(double v);
-    void releaseChange(double v);
-    void holdChange(double v);
-    void thresholdChange(double v);
     void freqChange(double v);
     void qfChange(double v);
     void ratioChange(double v);
 
+protected:
+    void openOwnDialog() override { openDeessDialog(); }
+    void storeExtra(QSettings& s, const QString& key) override;
+    void loadExtra(QSettings& s, const QString& key) override;
+    void resetExtra() override;
+    void emitExtra() override;
+    void writeExtra(QDataStream& out) override;
+    void readExtra(QDataStream& in) override;
+
 private:
-    double m_attack = 10, m_release = 500, m_hold = 100, m_threshold = -3;
     double m_freq = 5000, m_qf = 0.3, m_ratio = 5;
-    bool m_enable = false;
-    QPointer<QDialog> m_dialog;
 };
 
-class DspParDucker : public DspPar {
+class DspParDucker : public DspParDynamics {
     Q_OBJECT
 public:
     enum Role { None = 0, Master = 1, Slave = 2 };
     explicit DspParDucker(QObject* parent = nullptr);
 
-    double attack() const { return m_attack; }
-    double release() const { return m_release; }
-    double hold() const { return m_hold; }
-    double threshold() const { return m_threshold; }
     double noise() const { return m_noise; }
     double depth() const { return m_depth; }
     int mode() const { return m_mode; }
@@ -159,10 +201,6 @@ signals:
     void enableChanged(bool b);
     void enableFixedChanged(bool b);
     void enableNoiseChanged(bool b);
-    void attackChanged(double v);
-    void releaseChanged(double v);
-    void holdChanged(double v);
-    void thresholdChanged(double v);
     void noiseChanged(double v);
     void depthChanged(double v);
     void masterChanged(int ch, bool b);
@@ -175,10 +213,6 @@ public slots:
     void reset();
     void enableFixedChange(bool b);
     void enableNoiseChange(bool b);
-    void attackChange(double v);
-    void releaseChange(double v);
-    void holdChange(double v);
-    void thresholdChange(double v);
     void noiseChange(double v);
     void depthChange(double v);
     void masterChange(bool b);
@@ -191,7 +225,7 @@ private:
     void setRole(int ch, bool b, int role);
     int senderChannel() const;
 
-    double m_attack = 10, m_release = 500, m_hold = 2000, m_threshold = -40, m_noise = 10, m_depth = -40;
+    double m_noise = 10, m_depth = -40;
     int m_mode = 0;
     QVector<qint8> m_roles;
     bool m_busy = false;

@@ -510,9 +510,8 @@ void DspParMatrix::volumeChange(double v)
 
 void DspParMatrix::volumeChange(int i, double v)
 {
-    if (i < 0 || i >= count() || m_levels.at(i) == v)
+    if (!dspTakeAt(m_levels, i, v))
         return;
-    m_levels[i] = v;
     emit volumeChanged(i, v);
     sync(i);
 }
@@ -524,9 +523,8 @@ void DspParMatrix::enableChange(bool b)
 
 void DspParMatrix::enableChange(int i, bool b)
 {
-    if (i < 0 || i >= count() || m_switches.at(i) == b)
+    if (!dspTakeAt(m_switches, i, b))
         return;
-    m_switches[i] = b;
     emit enableChanged(i, b);
     sync(i);
 }

@@ -2,6 +2,8 @@
 // Helpers for the setter rule every block follows: an equal value changes nothing,
 // otherwise store, emit, send.
 
+#include <QVector>
+
 // Inside a setter slot: return early when equal, else store, emit and send the block.
 #define DSP_SETTER(field, value, signal) \
     do {                                 \
@@ -19,5 +21,15 @@ inline bool dspTake(T& field, U value)
     if (field == T(value))
         return false;
     field = T(value);
+    return true;
+}
+
+// The same for entry i of a per-channel list; false also when i is out of range.
+template <class T, class U>
+inline bool dspTakeAt(QVector<T>& list, int i, U value)
+{
+    if (i < 0 || i >= list.size() || list.at(i) == T(value))
+        return false;
+    list[i] = T(value);
     return true;
 }
