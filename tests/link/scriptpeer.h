@@ -12,6 +12,7 @@
 #include <QTcpSocket>
 #include <QTest>
 #include <functional>
+#include <memory>
 
 struct PeerFrame {
     RpcHeader header;
@@ -93,4 +94,29 @@ private:
 
     RpcService* m_service;
     QByteArray m_buffer;
+};
+
+// The bytes written as hex text.
+inline QByteArray hex(const char* text)
+{
+    return QByteArray::fromHex(text);
+}
+
+// A fresh service and a started peer for every test function: start() in init(), stop()
+// in cleanup().
+struct PeerFixture {
+    bool start()
+    {
+        service = std::make_unique<RpcService>();
+        peer = std::make_unique<ScriptPeer>(service.get());
+        return peer->start();
+    }
+    void stop()
+    {
+        peer.reset();
+        service.reset();
+    }
+
+    std::unique_ptr<RpcService> service;
+    std::unique_ptr<ScriptPeer> peer;
 };

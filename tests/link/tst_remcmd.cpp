@@ -19,8 +19,6 @@ Q_DECLARE_METATYPE(ScriptPeer::Script)
 
 namespace {
 
-QByteArray hex(const char* text) { return QByteArray::fromHex(text); }
-
 // A file request as the peer sees it.
 struct FileRequest {
     QString name;
@@ -60,20 +58,11 @@ QByteArray patterned(int size)
 
 }  // namespace
 
-class TestRemCmd : public QObject {
+class TestRemCmd : public QObject, private PeerFixture {
     Q_OBJECT
 private slots:
-    void init()
-    {
-        service = std::make_unique<RpcService>();
-        peer = std::make_unique<ScriptPeer>(service.get());
-        QVERIFY(peer->start());
-    }
-    void cleanup()
-    {
-        peer.reset();
-        service.reset();
-    }
+    void init() { QVERIFY(start()); }
+    void cleanup() { stop(); }
 
     void commandLayouts_data();
     void commandLayouts();
@@ -88,9 +77,6 @@ private slots:
     void readImageRows_data();
     void readImageRows();
 
-private:
-    std::unique_ptr<RpcService> service;
-    std::unique_ptr<ScriptPeer> peer;
 };
 
 void TestRemCmd::commandLayouts_data()

@@ -12,8 +12,6 @@
 
 namespace {
 
-QByteArray hex(const char* text) { return QByteArray::fromHex(text); }
-
 class Receiver : public QObject {
 public:
     void onReply(const RpcHeader& h, const QByteArray& payload)
@@ -41,20 +39,11 @@ double processCpuSeconds()
 
 }  // namespace
 
-class TestRpcService : public QObject {
+class TestRpcService : public QObject, private PeerFixture {
     Q_OBJECT
 private slots:
-    void init()
-    {
-        service = std::make_unique<RpcService>();
-        peer = std::make_unique<ScriptPeer>(service.get());
-        QVERIFY(peer->start());
-    }
-    void cleanup()
-    {
-        peer.reset();
-        service.reset();
-    }
+    void init() { QVERIFY(start()); }
+    void cleanup() { stop(); }
 
     void requestFrame_data();
     void requestFrame();
@@ -75,9 +64,6 @@ private slots:
     void waitingDoesNotSpin();
     void notifyAndOversizedPayloads();
 
-private:
-    std::unique_ptr<RpcService> service;
-    std::unique_ptr<ScriptPeer> peer;
 };
 
 void TestRpcService::requestFrame_data()
