@@ -17,6 +17,17 @@ struct PeqBand {
     qint32 type = 0;     // low 12 bits: filter code; PeqHidden, PeqBypass; 0 = band off
     qint32 reserved = 0;
 };
+// A band of filter code type at freq with q and gain; its coefficients are not computed.
+inline PeqBand peqBand(int type, double freq, double q, double gain)
+{
+    PeqBand b;
+    b.type = type;
+    b.freq = freq;
+    b.q = q;
+    b.gain = gain;
+    return b;
+}
+
 using PeqBandList = QVector<PeqBand>;
 
 // Filter codes held in the low 12 bits of PeqBand::type.

@@ -8,16 +8,6 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-static PeqBand band(int type, double freq, double q, double gain)
-{
-    PeqBand b;
-    b.type = type;
-    b.freq = freq;
-    b.q = q;
-    b.gain = gain;
-    return b;
-}
-
 // Row of the curve (bright green, little red) in a column; -1 when there is none.
 static int curveRow(const QImage& img, int x)
 {
@@ -99,7 +89,7 @@ void TstDiagrams::curveFollowsBands()
     QFETCH(double, gain);
     QFETCH(double, probe);
     QFETCH(double, expectedDb);
-    PeqBandList bands{band(type, 1000, 2, gain)};
+    PeqBandList bands{peqBand(type, 1000, 2, gain)};
     FreqResponseDiagram d;
     prepare(d, &bands);
     const QImage img = d.grab().toImage();
@@ -110,8 +100,8 @@ void TstDiagrams::curveFollowsBands()
 
 void TstDiagrams::handlesAndColours()
 {
-    PeqBandList bands{band(PeqPeaking, 100, 1, 6), band(PeqHidden | PeqPeaking, 1000, 1, 15),
-                      band(PeqPeaking, 3000, 1, -6), band(0, 10000, 1, 10)};
+    PeqBandList bands{peqBand(PeqPeaking, 100, 1, 6), peqBand(PeqHidden | PeqPeaking, 1000, 1, 15),
+                      peqBand(PeqPeaking, 3000, 1, -6), peqBand(0, 10000, 1, 10)};
     FreqResponseDiagram d;
     prepare(d, &bands);
     d.enableChange(true);
@@ -139,7 +129,7 @@ void TstDiagrams::twoHalvesShowFirstBandOfEach()
 {
     PeqBandList bands;
     for (int i = 0; i < 6; ++i)
-        bands << band(i < 3 ? PeqHighPass2 : PeqLowPass2, i < 3 ? 100 : 12000, 0.8, 0);
+        bands << peqBand(i < 3 ? PeqHighPass2 : PeqLowPass2, i < 3 ? 100 : 12000, 0.8, 0);
     FreqResponseDiagram d;
     d.flags = FreqResponseDiagram::TwoHalves;
     prepare(d, &bands);
@@ -159,7 +149,7 @@ void TstDiagrams::twoHalvesShowFirstBandOfEach()
     QVERIFY(hasText(at(d, 100, 0)));
     QVERIFY(hasText(at(d, 12000, 0)));
     // One band per half: the step is still at least one band.
-    PeqBandList single{band(PeqPeaking, 1000, 1, 0)};
+    PeqBandList single{peqBand(PeqPeaking, 1000, 1, 0)};
     d.bands = &single;
     QCOMPARE(d.handleBands(), QList<int>{0});
 }
@@ -185,7 +175,7 @@ void TstDiagrams::dragHandle()
     QFETCH(double, toGain);
     QFETCH(double, freq);
     QFETCH(double, gain);
-    PeqBandList bands{band(PeqPeaking, 100, 1, 0), band(PeqPeaking, 1000, 1, -3)};
+    PeqBandList bands{peqBand(PeqPeaking, 100, 1, 0), peqBand(PeqPeaking, 1000, 1, -3)};
     FreqResponseDiagram d;
     d.flags = flags;
     prepare(d, &bands);
@@ -224,7 +214,7 @@ void TstDiagrams::dragQHandle()
     QFETCH(int, type);
     QFETCH(double, toQ);
     QFETCH(double, q);
-    PeqBandList bands{band(type, 1000, 1, 0)};
+    PeqBandList bands{peqBand(type, 1000, 1, 0)};
     FreqResponseDiagram d;
     prepare(d, &bands);
     d.enableChange(true);
@@ -244,8 +234,8 @@ void TstDiagrams::dragQHandle()
 
 void TstDiagrams::pressMissesHiddenAndDisabled()
 {
-    PeqBandList bands{band(PeqPeaking, 1000, 1, 0), band(PeqHidden | PeqPeaking, 20000, 1, 0),
-                      band(0, 100, 1, 0)};
+    PeqBandList bands{peqBand(PeqPeaking, 1000, 1, 0), peqBand(PeqHidden | PeqPeaking, 20000, 1, 0),
+                      peqBand(0, 100, 1, 0)};
     FreqResponseDiagram d;
     prepare(d, &bands);
     QTest::mousePress(&d, Qt::LeftButton, Qt::NoModifier, at(d, 1000, 0).toPoint());
@@ -263,7 +253,7 @@ void TstDiagrams::pressMissesHiddenAndDisabled()
 
 void TstDiagrams::spectrumButtonFace()
 {
-    PeqBandList bands{band(PeqPeaking, 1000, 1, 12)};
+    PeqBandList bands{peqBand(PeqPeaking, 1000, 1, 12)};
     SpectrumButton b;
     b.resize(126, 66);
     b.setText("PEQ");
@@ -279,7 +269,7 @@ void TstDiagrams::spectrumButtonFace()
     // Normal mode: the area under the curve is filled, also at the bottom far from the peak.
     QCOMPARE(face.pixelColor(5, 58), QColor(128, 192, 128));
     // Filter mode: only the outline where the level is above -3 dB; a notch leaves a gap.
-    bands[0] = band(PeqNotch, 1000, 2, 0);
+    bands[0] = peqBand(PeqNotch, 1000, 2, 0);
     b.filterMode = true;
     b.gMin = -45;
     b.gMax = 5;

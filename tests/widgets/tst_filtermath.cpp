@@ -5,16 +5,6 @@
 #include <QtTest>
 #include <cmath>
 
-static PeqBand band(int type, double freq, double q, double gain)
-{
-    PeqBand b;
-    b.type = type;
-    b.freq = freq;
-    b.q = q;
-    b.gain = gain;
-    return b;
-}
-
 static double levelOf(PeqBand b, double f)
 {
     computeBiquad(b);
@@ -82,7 +72,7 @@ void TstFilterMath::referenceLevels()
     QFETCH(QVector<double>, expected);
     const double probes[3] = {50.0, freq, std::min(4 * freq, 20000.0)};
     for (int i = 0; i < 3; ++i) {
-        const double level = levelOf(band(code, freq, q, gain), probes[i]);
+        const double level = levelOf(peqBand(code, freq, q, gain), probes[i]);
         if (expected[i] <= -144.0)
             QVERIFY2(level < -100.0, qPrintable(QString::number(level)));  // a true zero, up to rounding
         else
@@ -103,7 +93,7 @@ void TstFilterMath::flatBands_data()
 void TstFilterMath::flatBands()
 {
     QFETCH(int, type);
-    PeqBand b = band(type, 1000, 2, 12);
+    PeqBand b = peqBand(type, 1000, 2, 12);
     computeBiquad(b);
     QCOMPARE(b.b0, 1.0);
     QCOMPARE(b.b1 + b.b2 + b.a1 + b.a2, 0.0);
@@ -114,26 +104,26 @@ void TstFilterMath::flatBands()
 void TstFilterMath::muteIsFloor()
 {
     for (double f : {20.0, 1000.0, 20000.0})
-        QCOMPARE(levelOf(band(PeqMute, 1000, 1, 6), f), -144.0);
+        QCOMPARE(levelOf(peqBand(PeqMute, 1000, 1, 6), f), -144.0);
 }
 
 void TstFilterMath::narrowLowPeaksUseQ35()
 {
-    PeqBand narrow = band(PeqPeaking, 80, 50, 9);
-    PeqBand capped = band(PeqPeaking, 80, 35, 9);
+    PeqBand narrow = peqBand(PeqPeaking, 80, 50, 9);
+    PeqBand capped = peqBand(PeqPeaking, 80, 35, 9);
     computeBiquad(narrow);
     computeBiquad(capped);
     QCOMPARE(narrow.b0, capped.b0);
     QCOMPARE(narrow.a2, capped.a2);
     // At 100 Hz and above the q is used as given.
-    PeqBand at100 = band(PeqPeaking, 100, 50, 9);
-    PeqBand at100q35 = band(PeqPeaking, 100, 35, 9);
+    PeqBand at100 = peqBand(PeqPeaking, 100, 50, 9);
+    PeqBand at100q35 = peqBand(PeqPeaking, 100, 35, 9);
     computeBiquad(at100);
     computeBiquad(at100q35);
     QVERIFY(at100.b0 != at100q35.b0);
     // Shelves below 100 Hz: slope capped the same way.
-    PeqBand shelf = band(PeqLowShelf, 60, 50, 3);
-    PeqBand shelf35 = band(PeqLowShelf, 60, 35, 3);
+    PeqBand shelf = peqBand(PeqLowShelf, 60, 50, 3);
+    PeqBand shelf35 = peqBand(PeqLowShelf, 60, 35, 3);
     computeBiquad(shelf);
     computeBiquad(shelf35);
     QCOMPARE(shelf.b1, shelf35.b1);
@@ -142,8 +132,8 @@ void TstFilterMath::narrowLowPeaksUseQ35()
 void TstFilterMath::boostAndCutMirror()
 {
     for (double f : {100.0, 700.0, 1000.0, 3000.0}) {
-        const double up = levelOf(band(PeqPeaking, 1000, 2, 10), f);
-        const double down = levelOf(band(PeqPeaking, 1000, 2, -10), f);
+        const double up = levelOf(peqBand(PeqPeaking, 1000, 2, 10), f);
+        const double down = levelOf(peqBand(PeqPeaking, 1000, 2, -10), f);
         QVERIFY2(qAbs(up + down) < 1e-9, qPrintable(QString::number(f)));
     }
 }
@@ -151,7 +141,7 @@ void TstFilterMath::boostAndCutMirror()
 // Steep slope with a big gain: the shelf's root term would go negative.
 void TstFilterMath::steepShelfStaysFinite()
 {
-    PeqBand b = band(PeqLowShelf, 60, 50, 24);
+    PeqBand b = peqBand(PeqLowShelf, 60, 50, 24);
     for (double f : {20.0, 60.0, 1000.0})
         QVERIFY(std::isfinite(levelOf(b, f)));
     QVERIFY(levelOf(b, 20) > 20.0);
@@ -162,7 +152,7 @@ void TstFilterMath::badQStaysFinite()
 {
     for (int code : {2, 3, 4, 5, 6, 7, 8, 9, 10}) {
         for (double q : {0.0, -1.0, std::nan("")}) {
-            PeqBand b = band(code, 1000, q, 6);
+            PeqBand b = peqBand(code, 1000, q, 6);
             computeBiquad(b);
             const bool finite = std::isfinite(b.b0) && std::isfinite(b.b1) && std::isfinite(b.b2)
                 && std::isfinite(b.a1) && std::isfinite(b.a2);
@@ -173,9 +163,9 @@ void TstFilterMath::badQStaysFinite()
 
 void TstFilterMath::combinedResponseMultiplies()
 {
-    PeqBandList main{band(PeqPeaking, 1000, 1, 6), band(0, 5000, 1, 0)};
-    PeqBandList extra{band(PeqPeaking, 1000, 1, 3)};
-    PeqBandList more{band(PeqHighShelf, 8000, 0.7, -4)};
+    PeqBandList main{peqBand(PeqPeaking, 1000, 1, 6), peqBand(0, 5000, 1, 0)};
+    PeqBandList extra{peqBand(PeqPeaking, 1000, 1, 3)};
+    PeqBandList more{peqBand(PeqHighShelf, 8000, 0.7, -4)};
     computeBiquads(&main, {&extra, nullptr, &more});
     const double combined = responseDb(&main, {&extra, &more}, 1000);
     const double expected = levelOf(main[0], 1000) + levelOf(extra[0], 1000) + levelOf(more[0], 1000);

@@ -81,32 +81,22 @@ QLabel* caption(const QString& text, QWidget* parent)
     return label;
 }
 
-PeqBand band(int type, double freq, double q, double gain)
-{
-    PeqBand b;
-    b.type = type;
-    b.freq = freq;
-    b.q = q;
-    b.gain = gain;
-    return b;
-}
-
 // A ten-band equaliser as an engineer leaves it after ringing out a vocal microphone.
 PeqBandList vocalEq()
 {
-    return {band(PeqLowShelf, 90, 0.8, -6), band(PeqPeaking, 160, 1.4, -3.5), band(PeqPeaking, 250, 2.0, -2),
-            band(PeqPeaking, 400, 4.0, -8), band(0, 630, 1, 0), band(PeqPeaking, 1200, 1.2, 2),
-            band(PeqPeaking, 3000, 1.0, 5), band(PeqPeaking, 6300, 6.0, -7), band(PeqPeaking, 9000, 1.0, 0),
-            band(PeqHighShelf, 12000, 0.7, 4)};
+    return {peqBand(PeqLowShelf, 90, 0.8, -6), peqBand(PeqPeaking, 160, 1.4, -3.5), peqBand(PeqPeaking, 250, 2.0, -2),
+            peqBand(PeqPeaking, 400, 4.0, -8), peqBand(0, 630, 1, 0), peqBand(PeqPeaking, 1200, 1.2, 2),
+            peqBand(PeqPeaking, 3000, 1.0, 5), peqBand(PeqPeaking, 6300, 6.0, -7), peqBand(PeqPeaking, 9000, 1.0, 0),
+            peqBand(PeqHighShelf, 12000, 0.7, 4)};
 }
 
 PeqBandList hpfLpf(double hp, int hpCodes, double lp, int lpCodes)
 {
     PeqBandList bands;
     for (int i = 0; i < 4; ++i)
-        bands << band(i < hpCodes ? PeqHighPass2 : 0, hp, 0.8, 0);
+        bands << peqBand(i < hpCodes ? PeqHighPass2 : 0, hp, 0.8, 0);
     for (int i = 0; i < 4; ++i)
-        bands << band(i < lpCodes ? PeqLowPass2 : 0, lp, 0.8, 0);
+        bands << peqBand(i < lpCodes ? PeqLowPass2 : 0, lp, 0.8, 0);
     if (hpCodes == 0)
         bands[0].type = PeqBypass;
     return bands;
@@ -114,8 +104,8 @@ PeqBandList hpfLpf(double hp, int hpCodes, double lp, int lpCodes)
 
 PeqBandList notchBank()
 {
-    return {band(PeqNotch, 180, 30, 0), band(PeqNotch, 620, 40, 0), band(PeqNotch, 2450, 35, 0),
-            band(0, 1000, 3, 0), band(0, 1000, 3, 0), band(PeqNotch, 7800, 30, 0)};
+    return {peqBand(PeqNotch, 180, 30, 0), peqBand(PeqNotch, 620, 40, 0), peqBand(PeqNotch, 2450, 35, 0),
+            peqBand(0, 1000, 3, 0), peqBand(0, 1000, 3, 0), peqBand(PeqNotch, 7800, 30, 0)};
 }
 
 void pressAt(QWidget* w, QPointF pos)
@@ -182,7 +172,7 @@ void freqResponse()
 void spectrumButtons()
 {
     static PeqBandList eq = vocalEq();
-    static PeqBandList flat = {band(PeqPeaking, 1000, 1, 0), band(0, 4000, 1, 0)};
+    static PeqBandList flat = {peqBand(PeqPeaking, 1000, 1, 0), peqBand(0, 4000, 1, 0)};
     static PeqBandList notches = notchBank();
     static PeqBandList filters = hpfLpf(120, 2, 9000, 2);
     QWidget page;
