@@ -653,34 +653,24 @@ void DspParMatrix::attachControls(int index, DoubleSlider* slider, QDoubleSpinBo
     }
 }
 
-void DspParDelay::attachStatusButton(StatusButton* button)
+void DspParSwitchedValue::attachStatusButton(StatusButton* button)
 {
-    bindStatus(this, button, m_enable, &DspParDelay::openDelayDialog, &DspParDelay::enableChanged);
+    bindStatus(this, button, m_enable, &DspParSwitchedValue::openOwnDialog, &DspParSwitchedValue::enableChanged);
 }
 
-void DspParDelay::attachEnableButton(QAbstractButton* button)
+void DspParSwitchedValue::attachEnableButton(QAbstractButton* button)
 {
-    bindEnable(this, button, m_enable, &DspParDelay::enableChange, &DspParDelay::enableChanged);
+    bindEnable(this, button, m_enable, &DspParSwitchedValue::enableChange, &DspParSwitchedValue::enableChanged);
 }
 
 void DspParDelay::attachControls(DoubleSlider* slider, QDoubleSpinBox* box)
 {
-    bindPair(this, slider, box, Range{0, maximumMs(), 0, false}, m_delay, QString(), tr(" ms"),
+    bindPair(this, slider, box, Range{0, maximumMs(), 0, false}, delay(), QString(), tr(" ms"),
              &DspParDelay::delayChange, &DspParDelay::delayChanged);
-}
-
-void DspParFrshift::attachStatusButton(StatusButton* button)
-{
-    bindStatus(this, button, m_enable, &DspParFrshift::openFrshiftDialog, &DspParFrshift::enableChanged);
-}
-
-void DspParFrshift::attachEnableButton(QAbstractButton* button)
-{
-    bindEnable(this, button, m_enable, &DspParFrshift::enableChange, &DspParFrshift::enableChanged);
 }
 
 void DspParFrshift::attachControls(DoubleSlider* slider, QDoubleSpinBox* box)
 {
-    bindPair(this, slider, box, Range{-10, 10, 1, false}, m_freq, QString(), tr(" Hz"), &DspParFrshift::freqChange,
+    bindPair(this, slider, box, Range{-10, 10, 1, false}, freq(), QString(), tr(" Hz"), &DspParFrshift::freqChange,
              &DspParFrshift::freqChanged);
 }

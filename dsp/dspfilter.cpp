@@ -626,57 +626,67 @@ void DspParMatrix::nextMatrixDialog() { navigate(true, m_dialog, "openMatrixDial
 void DspParMatrix::prevMatrixDialog() { navigate(false, m_dialog, "openMatrixDialog"); }
 
 // ---------------------------------------------------------------------------------------
+// DspParSwitchedValue
+
+DspParSwitchedValue::DspParSwitchedValue(const char* key, double defaultValue, QObject* parent)
+    : DspPar(parent), m_key(key), m_default(defaultValue), m_value(defaultValue)
+{
+}
+
+void DspParSwitchedValue::reset()
+{
+    m_value = m_default;
+    emitValue(m_value);
+    sync();
+}
+
+void DspParSwitchedValue::enableChange(bool b) { DSP_SETTER(m_enable, b, enableChanged); }
+void DspParSwitchedValue::changeValue(double v) { DSP_SETTER(m_value, v, emitValue); }
+
+void DspParSwitchedValue::storeCfg(QSettings& s, const QString& prefix)
+{
+    const QString k = prefix + objectName();
+    s.setValue(k + m_key, m_value);
+    s.setValue(k + "Enable", m_enable);
+}
+
+void DspParSwitchedValue::loadCfg(QSettings& s, const QString& prefix)
+{
+    const QString k = prefix + objectName();
+    m_value = s.value(k + m_key, m_value).toDouble();
+    m_enable = s.value(k + "Enable", m_enable).toBool();
+    emit enableChanged(m_enable);
+    emitValue(m_value);
+    sync();
+}
+
+void DspParSwitchedValue::writeData(QDataStream& out, int)
+{
+    out << m_value << m_enable;
+}
+
+void DspParSwitchedValue::readData(QDataStream& in)
+{
+    double v = 0;
+    bool e = false;
+    in >> v >> e;
+    if (dspTake(m_value, v))
+        emitValue(v);
+    if (dspTake(m_enable, e))
+        emit enableChanged(e);
+}
+
+// ---------------------------------------------------------------------------------------
 // DspParDelay
 
-DspParDelay::DspParDelay(QObject* parent) : DspPar(parent) {}
+DspParDelay::DspParDelay(QObject* parent) : DspParSwitchedValue("Delay", 0, parent) {}
 
 void DspParDelay::setMapArgs(const QStringList& args)
 {
     m_maximum = args.value(2).toDouble();
 }
 
-void DspParDelay::reset()
-{
-    m_delay = 0;
-    emit delayChanged(m_delay);
-    sync();
-}
-
-void DspParDelay::enableChange(bool b) { DSP_SETTER(m_enable, b, enableChanged); }
-void DspParDelay::delayChange(double v) { DSP_SETTER(m_delay, v, delayChanged); }
-
-void DspParDelay::storeCfg(QSettings& s, const QString& prefix)
-{
-    const QString k = prefix + objectName();
-    s.setValue(k + "Delay", m_delay);
-    s.setValue(k + "Enable", m_enable);
-}
-
-void DspParDelay::loadCfg(QSettings& s, const QString& prefix)
-{
-    const QString k = prefix + objectName();
-    m_delay = s.value(k + "Delay", m_delay).toDouble();
-    m_enable = s.value(k + "Enable", m_enable).toBool();
-    emit enableChanged(m_enable);
-    emit delayChanged(m_delay);
-    sync();
-}
-
-void DspParDelay::writeData(QDataStream& out, int)
-{
-    out << m_delay << m_enable;
-}
-
-void DspParDelay::readData(QDataStream& in)
-{
-    double d = 0;
-    bool e = false;
-    in >> d >> e;
-    if (dspTake(m_delay, d))
-        emit delayChanged(d);
-    if (dspTake(m_enable, e))
-        emit enableChanged(e);
-}
+void DspParDelay::delayChange(double v) { changeValue(v); }
 
 void DspParDelay::openDelayDialog()
 {
@@ -690,50 +700,9 @@ void DspParDelay::nextDelayDialog() { navigate(true, m_dialog, "openDelayDialog"
 // ---------------------------------------------------------------------------------------
 // DspParFrshift
 
-DspParFrshift::DspParFrshift(QObject* parent) : DspPar(parent) {}
+DspParFrshift::DspParFrshift(QObject* parent) : DspParSwitchedValue("Freq", 5, parent) {}
 
-void DspParFrshift::reset()
-{
-    m_freq = 5;
-    emit freqChanged(m_freq);
-    sync();
-}
-
-void DspParFrshift::enableChange(bool b) { DSP_SETTER(m_enable, b, enableChanged); }
-void DspParFrshift::freqChange(double v) { DSP_SETTER(m_freq, v, freqChanged); }
-
-void DspParFrshift::storeCfg(QSettings& s, const QString& prefix)
-{
-    const QString k = prefix + objectName();
-    s.setValue(k + "Freq", m_freq);
-    s.setValue(k + "Enable", m_enable);
-}
-
-void DspParFrshift::loadCfg(QSettings& s, const QString& prefix)
-{
-    const QString k = prefix + objectName();
-    m_freq = s.value(k + "Freq", m_freq).toDouble();
-    m_enable = s.value(k + "Enable", m_enable).toBool();
-    emit enableChanged(m_enable);
-    emit freqChanged(m_freq);
-    sync();
-}
-
-void DspParFrshift::writeData(QDataStream& out, int)
-{
-    out << m_freq << m_enable;
-}
-
-void DspParFrshift::readData(QDataStream& in)
-{
-    double f = 0;
-    bool e = false;
-    in >> f >> e;
-    if (dspTake(m_freq, f))
-        emit freqChanged(f);
-    if (dspTake(m_enable, e))
-        emit enableChanged(e);
-}
+void DspParFrshift::freqChange(double v) { changeValue(v); }
 
 void DspParFrshift::openFrshiftDialog()
 {

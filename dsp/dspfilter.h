@@ -147,21 +147,14 @@ private:
     QPointer<QDialog> m_dialog;
 };
 
-class DspParDelay : public DspPar {
+// A block of one value and an enable flag, edited in a dialog of its own (output delay,
+// frequency shifter).  Settings: the value's key and "Enable"; data: the value, the flag.
+class DspParSwitchedValue : public DspPar {
     Q_OBJECT
 public:
-    static constexpr double SampleRate = 48000.0;
-    explicit DspParDelay(QObject* parent = nullptr);
-
-    double delay() const { return m_delay; }
     bool enable() const { return m_enable; }
-    double maximum() const { return m_maximum; }
-    void setMaximum(double samples) { m_maximum = samples; }
-    // The largest delay the controls offer, in ms.
-    double maximumMs() const { return m_maximum * 1000.0 / SampleRate; }
     QDialog* dialog() const { return m_dialog; }
 
-    void setMapArgs(const QStringList& args) override;
     void storeCfg(QSettings& settings, const QString& prefix) override;
     void loadCfg(QSettings& settings, const QString& prefix) override;
     void writeData(QDataStream& out, int index) override;
@@ -169,10 +162,51 @@ public:
 
     void attachStatusButton(StatusButton* button);
     void attachEnableButton(QAbstractButton* button);
-    void attachControls(DoubleSlider* slider, QDoubleSpinBox* box);
 
 signals:
     void enableChanged(bool b);
+
+public slots:
+    // The value back to its default; the enable flag stays.
+    void reset();
+    void enableChange(bool b);
+
+protected:
+    DspParSwitchedValue(const char* key, double defaultValue, QObject* parent);
+
+    double value() const { return m_value; }
+    // What the value's setter slot does: an equal value changes nothing, else store, emit, send.
+    void changeValue(double v);
+    // Emits the block's own signal of the value.
+    virtual void emitValue(double v) = 0;
+    // Opens the block's dialog (the status button's click).
+    virtual void openOwnDialog() = 0;
+
+    QPointer<QDialog> m_dialog;
+
+private:
+    const char* m_key;
+    double m_default;
+    double m_value;
+    bool m_enable = false;
+};
+
+class DspParDelay : public DspParSwitchedValue {
+    Q_OBJECT
+public:
+    static constexpr double SampleRate = 48000.0;
+    explicit DspParDelay(QObject* parent = nullptr);
+
+    double delay() const { return value(); }
+    double maximum() const { return m_maximum; }
+    void setMaximum(double samples) { m_maximum = samples; }
+    // The largest delay the controls offer, in ms.
+    double maximumMs() const { return m_maximum * 1000.0 / SampleRate; }
+
+    void setMapArgs(const QStringList& args) override;
+    void attachControls(DoubleSlider* slider, QDoubleSpinBox* box);
+
+signals:
     void delayChanged(double v);
 
 public slots:
@@ -180,37 +214,26 @@ public slots:
     void delayDialogClose();
     void prevDelayDialog();
     void nextDelayDialog();
-    void reset();
-    void enableChange(bool b);
     void delayChange(double v);
 
+protected:
+    void emitValue(double v) override { emit delayChanged(v); }
+    void openOwnDialog() override { openDelayDialog(); }
+
 private:
-    double m_delay = 0;
     double m_maximum = 0;
-    bool m_enable = false;
-    QPointer<QDialog> m_dialog;
 };
 
-class DspParFrshift : public DspPar {
+class DspParFrshift : public DspParSwitchedValue {
     Q_OBJECT
 public:
     explicit DspParFrshift(QObject* parent = nullptr);
 
-    double freq() const { return m_freq; }
-    bool enable() const { return m_enable; }
-    QDialog* dialog() const { return m_dialog; }
+    double freq() const { return value(); }
 
-    void storeCfg(QSettings& settings, const QString& prefix) override;
-    void loadCfg(QSettings& settings, const QString& prefix) override;
-    void writeData(QDataStream& out, int index) override;
-    void readData(QDataStream& in) override;
-
-    void attachStatusButton(StatusButton* button);
-    void attachEnableButton(QAbstractButton* button);
     void attachControls(DoubleSlider* slider, QDoubleSpinBox* box);
 
 signals:
-    void enableChanged(bool b);
     void freqChanged(double v);
 
 public slots:
@@ -218,12 +241,9 @@ public slots:
     void frshiftDialogClose();
     void nextFrshiftDialog();
     void prevFrshiftDialog();
-    void reset();
-    void enableChange(bool b);
     void freqChange(double v);
 
-private:
-    double m_freq = 5;
-    bool m_enable = false;
-    QPointer<QDialog> m_dialog;
+protected:
+    void emitValue(double v) override { emit freqChanged(v); }
+    void openOwnDialog() override { openFrshiftDialog(); }
 };
