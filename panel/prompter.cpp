@@ -1,6 +1,10 @@
 #include "prompter.h"
 
+#include <QGuiApplication>
+#include <QLoggingCategory>
 #include <QQueue>
+
+Q_LOGGING_CATEGORY(lcPrompt, "corvid.prompt")
 
 namespace {
 QQueue<QVariant>& answers()
@@ -20,6 +24,13 @@ QMessageBox::StandardButton box(QMessageBox::Icon icon, QWidget* parent, const Q
     QVariant answer;
     if (Prompter::takeAnswer(text, &answer))
         return answer.isNull() ? fallback : QMessageBox::StandardButton(answer.toInt());
+    // Without a screen (offscreen rendering, the screenshot tool, tests) nobody could ever
+    // answer a modal box: report the message and take the default answer instead of waiting.
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) {
+        qCWarning(lcPrompt, "%s: %s", qPrintable(title), qPrintable(text));
+        return fallback;
+    }
     QMessageBox message(icon, title, text, buttons, parent);
     return QMessageBox::StandardButton(message.exec());
 }
