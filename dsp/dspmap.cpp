@@ -65,7 +65,9 @@ bool DspMapLoader::load(const QString& fileName)
     }
     static const QRegularExpression blanks(QStringLiteral("\\s+"));
     while (!m_file.atEnd()) {
-        const QByteArray line = m_file.readLine(2047);
+        // At most 2047 bytes (readLine's limit counts a terminating byte); the rest of a
+        // longer line is read as the next line.
+        const QByteArray line = m_file.readLine(2048);
         if (line.isEmpty())
             break;
         QStringList words = QString::fromLatin1(line).split(blanks, Qt::SkipEmptyParts);

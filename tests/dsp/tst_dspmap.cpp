@@ -54,6 +54,7 @@ private slots:
     void versionParsing_data();
     void versionParsing();
     void programAndVersionLines();
+    void longLinesAreCutAt2047Bytes();
     void duplicateIdKeepsLaterInRegistry();
     void blockOptions();
     void shortLinesDoNotReadPastTheEnd_data();
@@ -176,6 +177,23 @@ void TstDspMap::programAndVersionLines()
     QVERIFY(loadMapText(&c, "vol 1 V\n"));
     QCOMPARE(c.programName(), QStringLiteral("undefined"));
     QCOMPARE(c.mapVersion(), quint32(0));
+}
+
+// A line of 2047 bytes is read whole; a longer one goes on as a new line.
+void TstDspMap::longLinesAreCutAt2047Bytes()
+{
+    const QByteArray head = "program ";
+    const QByteArray whole = head + QByteArray(2047 - head.size() - 1, 'a') + 'b';
+    DspParContainer c;
+    QVERIFY(loadMapText(&c, whole + "\n"));
+    QCOMPARE(c.programName().size(), 2047 - head.size());
+    QVERIFY(c.programName().endsWith(QLatin1Char('b')));
+
+    LogCapture log;
+    DspParContainer longer;
+    QVERIFY(loadMapText(&longer, whole + "xyz\n"));
+    QCOMPARE(longer.programName(), c.programName());
+    QCOMPARE(log.lines, QStringList{"Vexa map unknown command: xyz"});
 }
 
 void TstDspMap::duplicateIdKeepsLaterInRegistry()
