@@ -30,11 +30,18 @@ WaitDialog::WaitDialog(const QString& text, quint16 code, QWidget* parent)
 
 WaitDialog::~WaitDialog()
 {
+    // A finished dialog already gave up its code, which a newer dialog may have taken since.
+    if (!m_finished)
+        releaseCode();
+    delete ui;
+}
+
+void WaitDialog::releaseCode()
+{
     if (MachineContext* context = MachineContext::instance()) {
         if (RpcService* rpc = context->rpcService())
             rpc->unregisterNotify(m_code);
     }
-    delete ui;
 }
 
 int WaitDialog::value() const
@@ -55,6 +62,7 @@ bool WaitDialog::progress(int done, int total)
         return false;
     if (!m_finished) {
         m_finished = true;
+        releaseCode();
         hide();
         deleteLater();
     }

@@ -20,6 +20,8 @@ public:
     bool progress(int done, int total);
 
 private:
+    void releaseCode();
+
     Ui::WaitDialog* ui;
     quint16 m_code;
     bool m_finished = false;

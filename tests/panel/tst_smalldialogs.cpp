@@ -104,6 +104,20 @@ private slots:
         QTRY_VERIFY(!wait);
     }
 
+    void waitDialogFollowedBySameCode()
+    {
+        // The next operation may start before the finished dialog is gone; the old one's
+        // departure must not take the new one's notifications with it.
+        QPointer<WaitDialog> first = new WaitDialog("Step 1", 303);
+        notify(303, 2, 2);
+        QPointer<WaitDialog> second = new WaitDialog("Step 2", 303);
+        QTRY_VERIFY(!first);
+        notify(303, 1, 5);
+        QCOMPARE(second->value(), 1);
+        delete second;
+        QVERIFY(!rpc.hasHandler(303 | RpcHeader::NotifyBit));
+    }
+
     void versionDialog()
     {
         {
