@@ -194,14 +194,16 @@ bool RpcService::throttle(QIODevice* dev)
                 ++it;
             }
         }
+        // The awaited link itself may have gone while events ran (its own requests were
+        // just forgotten above, which must not read as room to send on it).
+        if (deviceGone(guard))
+            return false;
         if (m_pending.size() <= MaxPendingAsync)
             return true;
         if (guard && frameBuffered(guard)) {
             readFrames(guard);
             continue;
         }
-        if (deviceGone(guard))
-            return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
 }

@@ -59,6 +59,8 @@ private slots:
     void asyncReceiver();
     void throttleWaitsForReplies();
     void throttleForgetsClosedLinks();
+    void linkVanishesWhileThrottled_data();
+    void linkVanishesWhileThrottled();
     void linkVanishesDuringSyncCall_data();
     void linkVanishesDuringSyncCall();
     void waitingDoesNotSpin();
@@ -332,6 +334,33 @@ void TestRpcService::throttleForgetsClosedLinks()
     QCOMPARE(service->pendingCount(), 1);
     // Nothing goes out on the closed link itself.
     QVERIFY(!service->queueCommand(peer->client, 3, QByteArray()));
+}
+
+void TestRpcService::linkVanishesWhileThrottled_data()
+{
+    QTest::addColumn<bool>("deleteSocket");
+    QTest::newRow("peer closes") << false;
+    QTest::newRow("socket deleted") << true;
+}
+
+void TestRpcService::linkVanishesWhileThrottled()
+{
+    QFETCH(bool, deleteSocket);
+    for (int i = 0; i < 1001; ++i)
+        service->sendCommandAsync(peer->client, 3, QByteArray());
+    QVERIFY(ScriptPeer::waitFor([&] { return peer->frames.size() == 1001; }));
+    // The link goes away while the next call waits for room.
+    QTimer::singleShot(100, [&] {
+        if (deleteSocket)
+            delete peer->client;
+        else
+            peer->conn->close();
+    });
+    QElapsedTimer t;
+    t.start();
+    QVERIFY(!service->queueCommand(peer->client, 3, QByteArray()));
+    QVERIFY(t.elapsed() < 2000);
+    QCOMPARE(service->pendingCount(), 0);
 }
 
 void TestRpcService::linkVanishesDuringSyncCall_data()
