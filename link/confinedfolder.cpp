@@ -1,16 +1,11 @@
 #include "confinedfolder.h"
 
-#include <QDataStream>
+#include "payload.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-
-static void prepare(QDataStream& s)
-{
-    s.setVersion(QDataStream::Qt_5_4);
-    s.setByteOrder(QDataStream::BigEndian);
-}
 
 ConfinedFolder::ConfinedFolder(const QString& root)
 {
@@ -54,7 +49,7 @@ QString ConfinedFolder::resolve(const QString& name, bool forWriting) const
 QByteArray ConfinedFolder::readBlock(const QByteArray& request) const
 {
     QDataStream in(request);
-    prepare(in);
+    Payload::prepare(in);
     QString name;
     qint64 pos = 0;
     quint16 count = 0;
@@ -69,7 +64,7 @@ QByteArray ConfinedFolder::readBlock(const QByteArray& request) const
     const QByteArray data = file.read(count);
     QByteArray reply;
     QDataStream out(&reply, QIODevice::WriteOnly);
-    prepare(out);
+    Payload::prepare(out);
     out << qint64(file.size()) << pos << data;
     return reply;
 }
@@ -77,7 +72,7 @@ QByteArray ConfinedFolder::readBlock(const QByteArray& request) const
 QByteArray ConfinedFolder::writeBlock(const QByteArray& request, QString* writtenName) const
 {
     QDataStream in(request);
-    prepare(in);
+    Payload::prepare(in);
     QString name;
     bool append = false;
     qint64 pos = 0;
@@ -102,7 +97,7 @@ QByteArray ConfinedFolder::writeBlock(const QByteArray& request, QString* writte
         *writtenName = name;
     QByteArray reply;
     QDataStream out(&reply, QIODevice::WriteOnly);
-    prepare(out);
+    Payload::prepare(out);
     out << qint64(file.size()) << pos << qint64(written);
     return reply;
 }

@@ -1,6 +1,6 @@
 #include "connectiondata.h"
 
-#include <QDataStream>
+#include "payload.h"
 
 const QByteArray ConnectionData::DiscoveryTag = QByteArrayLiteral("DSCR");
 const QByteArray ConnectionData::MixerTag = QByteArrayLiteral("VEXA");
@@ -12,8 +12,7 @@ QByteArray ConnectionData::toDatagram() const
 {
     QByteArray out;
     QDataStream s(&out, QIODevice::WriteOnly);
-    s.setVersion(QDataStream::Qt_5_4);
-    s.setByteOrder(QDataStream::BigEndian);
+    Payload::prepare(s);
     switch (kind) {
     case Mixer:
         out = MixerTag;
@@ -41,8 +40,7 @@ bool ConnectionData::fromDatagram(const QByteArray& datagram, ConnectionData* ou
     const QByteArray tag = datagram.left(4);
     ConnectionData cd;
     QDataStream s(datagram.mid(4));
-    s.setVersion(QDataStream::Qt_5_4);
-    s.setByteOrder(QDataStream::BigEndian);
+    Payload::prepare(s);
     if (tag == MixerTag) {
         cd.kind = Mixer;
         s >> cd.version >> cd.type >> cd.name >> cd.dspVersion >> cd.dspName >> cd.flag >> cd.serial >> cd.extra;

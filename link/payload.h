@@ -15,13 +15,20 @@ namespace Payload {
 
 constexpr QDataStream::Version StreamVersion = QDataStream::Qt_5_4;
 
+// Sets any stream to the payload format; returns it for chaining.
+inline QDataStream& prepare(QDataStream& s)
+{
+    s.setVersion(StreamVersion);
+    s.setByteOrder(QDataStream::BigEndian);
+    return s;
+}
+
 // Appends to the given array.
 class Writer : public QDataStream {
 public:
     explicit Writer(QByteArray& buffer) : QDataStream(&buffer, QIODevice::WriteOnly | QIODevice::Append)
     {
-        setVersion(StreamVersion);
-        setByteOrder(QDataStream::BigEndian);
+        prepare(*this);
     }
 };
 
@@ -30,8 +37,7 @@ class Reader : public QDataStream {
 public:
     explicit Reader(const QByteArray& data) : QDataStream(data)
     {
-        setVersion(StreamVersion);
-        setByteOrder(QDataStream::BigEndian);
+        prepare(*this);
     }
     // True when every read so far found its bytes.
     bool ok() const { return status() == QDataStream::Ok; }

@@ -2,7 +2,7 @@
 
 #include "sim/simmachine.h"
 #include "sim/simregistry.h"
-#include "sim/simstream.h"
+#include "link/payload.h"
 
 class SimAccess : public SimCommandSet {
 public:
@@ -15,7 +15,7 @@ private:
     bool check(const QByteArray& payload, QByteArray& reply)
     {
         QDataStream in(payload);
-        simPayload(in);
+        Payload::prepare(in);
         QString password;
         in >> password;
         const QString expected = m_machine->accessPassword();
@@ -25,7 +25,7 @@ private:
         c->admitted = ok;
         m_machine->log(QStringLiteral("access %1 peer=%2").arg(ok ? "granted" : "refused", c->peer));
         QDataStream out(&reply, QIODevice::WriteOnly);
-        simPayload(out) << ok;
+        Payload::prepare(out) << ok;
         return true;
     }
 };

@@ -1,6 +1,6 @@
 #include "simarchive.h"
 
-#include "sim/simstream.h"
+#include "link/payload.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -40,12 +40,12 @@ QByteArray SimArchive::pack(const QDir& dir)
     }
     QByteArray body;
     QDataStream out(&body, QIODevice::WriteOnly);
-    simPayload(out) << quint32(files.size());
+    Payload::prepare(out) << quint32(files.size());
     for (auto f = files.cbegin(); f != files.cend(); ++f)
         out << f.key() << f.value();
     QByteArray archive(Magic, 4);
     QDataStream head(&archive, QIODevice::Append);
-    simPayload(head) << FormatVersion << qCompress(body);
+    Payload::prepare(head) << FormatVersion << qCompress(body);
     return archive;
 }
 
@@ -54,7 +54,7 @@ bool SimArchive::parse(const QByteArray& archive, QMap<QString, QByteArray>* fil
     if (!archive.startsWith(Magic))
         return false;
     QDataStream head(archive.mid(4));
-    simPayload(head);
+    Payload::prepare(head);
     quint32 version = 0;
     QByteArray packed;
     head >> version >> packed;
@@ -64,7 +64,7 @@ bool SimArchive::parse(const QByteArray& archive, QMap<QString, QByteArray>* fil
     if (body.isEmpty())
         return false;
     QDataStream in(body);
-    simPayload(in);
+    Payload::prepare(in);
     quint32 count = 0;
     in >> count;
     QMap<QString, QByteArray> out;

@@ -4,7 +4,7 @@
 
 #include "sim/simmachine.h"
 #include "sim/simregistry.h"
-#include "sim/simstream.h"
+#include "link/payload.h"
 
 #include <cmath>
 
@@ -69,7 +69,7 @@ public:
             const SimOptions& o = m_machine->options();
             const SimBatteryReading r = m_model.read(m_machine->elapsedMs(), o.battery, o.batteryLevel);
             QDataStream out(&reply, QIODevice::WriteOnly);
-            simPayload(out) << r.level << qint8(r.external ? 1 : 0) << r.vbat << r.vsys << r.vbus << r.ibat << r.lastDelta;
+            Payload::prepare(out) << r.level << qint8(r.external ? 1 : 0) << r.vbat << r.vsys << r.vbus << r.ibat << r.lastDelta;
             return true;
         });
     }

@@ -9,7 +9,7 @@
 #include "sim/simblockstore.h"
 #include "sim/simmachine.h"
 #include "sim/simregistry.h"
-#include "sim/simstream.h"
+#include "link/payload.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -21,7 +21,7 @@ QByteArray SimBlockStore::envelope(quint16 id, const QByteArray& data)
 {
     QByteArray out;
     QDataStream s(&out, QIODevice::WriteOnly);
-    simPayload(s) << qint16(id);
+    Payload::prepare(s) << qint16(id);
     return out + data;
 }
 
@@ -29,7 +29,7 @@ QByteArray SimBlockStore::encodeState(const QMap<quint16, QByteArray>& state)
 {
     QByteArray out("VXPS");
     QDataStream s(&out, QIODevice::Append);
-    simPayload(s) << quint32(state.size());
+    Payload::prepare(s) << quint32(state.size());
     for (auto it = state.cbegin(); it != state.cend(); ++it)
         s << it.key() << it.value();
     return out;
@@ -40,7 +40,7 @@ bool SimBlockStore::decodeState(const QByteArray& bytes, QMap<quint16, QByteArra
     if (!bytes.startsWith("VXPS"))
         return false;
     QDataStream s(bytes.mid(4));
-    simPayload(s);
+    Payload::prepare(s);
     quint32 n = 0;
     s >> n;
     QMap<quint16, QByteArray> out;
@@ -466,7 +466,7 @@ private:
     bool read(const QByteArray& payload, QByteArray& reply)
     {
         QDataStream in(payload);
-        simPayload(in);
+        Payload::prepare(in);
         qint16 id = 0;
         in >> id;
         if (in.status() != QDataStream::Ok || !m_machine->blocks()->contains(quint16(id)))
@@ -478,7 +478,7 @@ private:
     bool write(const QByteArray& payload)
     {
         QDataStream in(payload);
-        simPayload(in);
+        Payload::prepare(in);
         qint16 id = 0;
         in >> id;
         if (in.status() != QDataStream::Ok || !m_machine->blocks()->applyWrite(quint16(id), payload.mid(2)))

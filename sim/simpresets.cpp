@@ -5,7 +5,7 @@
 #include "sim/simblockstore.h"
 #include "sim/simmachine.h"
 #include "sim/simregistry.h"
-#include "sim/simstream.h"
+#include "link/payload.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -18,7 +18,7 @@ public:
         m->handle(257, [this](const RpcHeader&, const QByteArray& p, QByteArray& r) { return store(p, r); });
         m->handle(258, [this](const RpcHeader&, const QByteArray&, QByteArray& r) {
             QDataStream out(&r, QIODevice::WriteOnly);
-            simPayload(out) << current();
+            Payload::prepare(out) << current();
             return true;
         });
     }
@@ -29,7 +29,7 @@ private:
     static void replyFlag(QByteArray& reply, bool done)
     {
         QDataStream out(&reply, QIODevice::WriteOnly);
-        simPayload(out) << qint8(done ? 1 : 0);
+        Payload::prepare(out) << qint8(done ? 1 : 0);
     }
 
     // Only names of preset files are accepted, so a preset never overwrites another file.
@@ -48,7 +48,7 @@ private:
     bool store(const QByteArray& payload, QByteArray& reply)
     {
         QDataStream in(payload);
-        simPayload(in);
+        Payload::prepare(in);
         QString name;
         in >> name;
         const QString path = presetName(name) ? m_machine->dataPath(name) : QString();
@@ -64,7 +64,7 @@ private:
     bool recall(const QByteArray& payload, QByteArray& reply)
     {
         QDataStream in(payload);
-        simPayload(in);
+        Payload::prepare(in);
         QString name;
         qint32 flag = 0;
         in >> name >> flag;
@@ -90,7 +90,7 @@ private:
         emit m_machine->saveState();
         QByteArray note;
         QDataStream out(&note, QIODevice::WriteOnly);
-        simPayload(out) << name;
+        Payload::prepare(out) << name;
         m_machine->notifyAll(259, note);
         m_machine->log(QStringLiteral("recall %1 flag=%2 changed=%3").arg(name).arg(flag).arg(changed.size()));
         replyFlag(reply, true);

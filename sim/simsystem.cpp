@@ -4,7 +4,7 @@
 #include "sim/simarchive.h"
 #include "sim/simmachine.h"
 #include "sim/simregistry.h"
-#include "sim/simstream.h"
+#include "link/payload.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -37,7 +37,7 @@ private:
     static void writeInts(QByteArray& reply, std::initializer_list<qint32> values)
     {
         QDataStream out(&reply, QIODevice::WriteOnly);
-        simPayload(out);
+        Payload::prepare(out);
         for (qint32 v : values)
             out << v;
     }
@@ -45,7 +45,7 @@ private:
     bool run(const QByteArray& payload, QByteArray& reply)
     {
         QDataStream in(payload);
-        simPayload(in);
+        Payload::prepare(in);
         QString text;
         in >> text;
         const int status = in.status() == QDataStream::Ok ? script(text) : Usage;
@@ -94,21 +94,21 @@ private:
     bool getSetting(const char* group, const QByteArray& payload, QByteArray& reply)
     {
         QDataStream in(payload);
-        simPayload(in);
+        Payload::prepare(in);
         QString key;
         in >> key;
         QVariant value = QString();  // an absent key reads as an empty string
         if (in.status() == QDataStream::Ok && !key.isEmpty())
             value = m_machine->machineValue(QLatin1String(group) + key, QString());
         QDataStream out(&reply, QIODevice::WriteOnly);
-        simPayload(out) << value;
+        Payload::prepare(out) << value;
         return true;
     }
 
     bool setSetting(const char* group, const QByteArray& payload, QByteArray&)
     {
         QDataStream in(payload);
-        simPayload(in);
+        Payload::prepare(in);
         QString key;
         QVariant value;
         in >> key >> value;

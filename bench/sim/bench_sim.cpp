@@ -6,7 +6,7 @@
 #include "dsp/dsppar.h"
 #include "link/rpcservice.h"
 #include "sim/simmachine.h"
-#include "sim/simstream.h"
+#include "link/payload.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -63,7 +63,7 @@ int main(int argc, char** argv)
     for (QObject* obj : map.findChildren<DspPar*>()) {
         QByteArray req;
         QDataStream s(&req, QIODevice::WriteOnly);
-        simPayload(s) << qint16(static_cast<DspPar*>(obj)->id());
+        Payload::prepare(s) << qint16(static_cast<DspPar*>(obj)->id());
         requests.append(req);
     }
 
@@ -74,7 +74,7 @@ int main(int argc, char** argv)
     socket.waitForConnected(2000);
     QByteArray pw, reply;
     QDataStream ps(&pw, QIODevice::WriteOnly);
-    simPayload(ps) << QStringLiteral("574209");
+    Payload::prepare(ps) << QStringLiteral("574209");
     rpc.sendCommand(&socket, 5, pw, reply);
 
     // Baseline: a plain echo server answering each frame with a frame of a typical reply size.

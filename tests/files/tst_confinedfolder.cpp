@@ -1,5 +1,6 @@
 // File blocks and commands served to peers stay inside their folder.
 #include "link/confinedfolder.h"
+#include "link/payload.h"
 
 #include <QDataStream>
 #include <QFile>
@@ -7,24 +8,18 @@
 #include <QtTest>
 
 namespace {
-QDataStream& prepared(QDataStream& s)
-{
-    s.setVersion(QDataStream::Qt_5_4);
-    s.setByteOrder(QDataStream::BigEndian);
-    return s;
-}
 QByteArray readRequest(const QString& name, qint64 pos, quint16 count)
 {
     QByteArray b;
     QDataStream s(&b, QIODevice::WriteOnly);
-    prepared(s) << name << pos << count;
+    Payload::prepare(s) << name << pos << count;
     return b;
 }
 QByteArray writeRequest(const QString& name, bool append, qint64 pos, const QByteArray& data)
 {
     QByteArray b;
     QDataStream s(&b, QIODevice::WriteOnly);
-    prepared(s) << name << append << pos << data;
+    Payload::prepare(s) << name << append << pos << data;
     return b;
 }
 void writeText(const QString& path, const QByteArray& text, bool executable = false)
@@ -85,7 +80,7 @@ private slots:
         ConfinedFolder folder(root);
         // At the end of the file: size, position and an empty block.
         QDataStream in(folder.readBlock(readRequest("presets.ini", 4, 512)));
-        prepared(in);
+        Payload::prepare(in);
         qint64 size = -1, pos = -1;
         QByteArray data("x");
         in >> size >> pos >> data;
@@ -104,7 +99,7 @@ private slots:
         QVERIFY(!folder.writeBlock(writeRequest("presets.ini", false, 0, "hello "), &name).isEmpty());
         QCOMPARE(name, QString("presets.ini"));
         QDataStream in(folder.writeBlock(writeRequest("presets.ini", true, 6, "world")));
-        prepared(in);
+        Payload::prepare(in);
         qint64 size = 0, pos = 0, written = 0;
         in >> size >> pos >> written;
         QCOMPARE(size, 11);

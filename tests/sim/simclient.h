@@ -3,7 +3,7 @@
 // notifications it received.
 
 #include "link/rpcservice.h"
-#include "sim/simstream.h"
+#include "link/payload.h"
 
 #include <QList>
 #include <QPair>
@@ -28,7 +28,7 @@ public:
     {
         QByteArray out;
         QDataStream d(&out, QIODevice::WriteOnly);
-        simPayload(d) << s;
+        Payload::prepare(d) << s;
         return out;
     }
 

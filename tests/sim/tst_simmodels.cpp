@@ -1,5 +1,6 @@
 // The simulator's plain parts: options, the battery model and the backup archives.
 
+#include "link/payload.h"
 #include "sim/simarchive.h"
 #include "sim/simbattery.h"
 #include "sim/simoptions.h"
@@ -105,12 +106,10 @@ private slots:
         // Hand-made archive naming a file outside the folder.
         QByteArray body;
         QDataStream s(&body, QIODevice::WriteOnly);
-        s.setVersion(QDataStream::Qt_5_4);
-        s << quint32(1) << name << QByteArray("x");
+        Payload::prepare(s) << quint32(1) << name << QByteArray("x");
         QByteArray archive("VXBK");
         QDataStream h(&archive, QIODevice::Append);
-        h.setVersion(QDataStream::Qt_5_4);
-        h << quint32(1) << qCompress(body);
+        Payload::prepare(h) << quint32(1) << qCompress(body);
         QMap<QString, QByteArray> parsed;
         QVERIFY(!SimArchive::parse(archive, &parsed));
         QTemporaryDir dir;

@@ -63,7 +63,7 @@ class TstVexaSim : public QObject {
     {
         QByteArray d;
         QDataStream s(&d, QIODevice::WriteOnly);
-        simPayload(s) << db << qint8(mute ? 1 : 0) << false << db;
+        Payload::prepare(s) << db << qint8(mute ? 1 : 0) << false << db;
         return d;
     }
 
@@ -134,7 +134,7 @@ private slots:
         QByteArray reply;
         QByteArray req;
         QDataStream s(&req, QIODevice::WriteOnly);
-        simPayload(s) << name << false << qint64(0) << QByteArray("x");
+        Payload::prepare(s) << name << false << qint64(0) << QByteArray("x");
         QVERIFY(m_a->call(3, req, &reply));
         QVERIFY(reply.isEmpty());
         QVERIFY(!QFile::exists(outside.filePath(QStringLiteral("outside.txt"))));
@@ -214,7 +214,7 @@ private slots:
         // One band of an equaliser is written alone and lands in the full data.
         QByteArray band;
         QDataStream s(&band, QIODevice::WriteOnly);
-        simPayload(s) << qint32(2) << 6.0 << 10.0 << 1234.0 << qint32(7);
+        Payload::prepare(s) << qint32(2) << 6.0 << 10.0 << 1234.0 << qint32(7);
         m_a->rpc.sendCommandAsync(&m_a->socket, 263, SimBlockStore::envelope(peq->id(), band));
         QTRY_COMPARE(b.notesOf(264).size(), 2);
         peq->applyData(band);
@@ -297,7 +297,7 @@ private slots:
         QVERIFY(m_a->call(12, QByteArray(), &reply));
         QCOMPARE(reply.size(), 4 + 1 + 5 * 4);
         QDataStream in(reply);
-        simPayload(in);
+        Payload::prepare(in);
         qint32 lvl, vbat, vsys, vbus, ibat, delta;
         qint8 ext;
         in >> lvl >> ext >> vbat >> vsys >> vbus >> ibat >> delta;
@@ -407,7 +407,7 @@ private slots:
         auto id = [&map](const char* path) { return findParPath(&map, QLatin1String(path))->id(); };
         auto value = [this](quint16 block) {
             QDataStream in(readBlock(*m_a, block).mid(2));
-            simPayload(in);
+            Payload::prepare(in);
             double v = 0;
             in >> v;
             return v;
@@ -418,7 +418,7 @@ private slots:
             control.execute(QStringLiteral("talk %1 off").arg(m));
         QByteArray route;
         QDataStream rs(&route, QIODevice::WriteOnly);
-        simPayload(rs) << qint32(0) << 0.0 << true;
+        Payload::prepare(rs) << qint32(0) << 0.0 << true;
         m_a->rpc.sendCommandAsync(&m_a->socket, 263, SimBlockStore::envelope(id("In/Mic0/BusMatrix"), route));
         QTest::qWait(60);
         QVERIFY(value(id("In/Mic0/Level")) > -45);
