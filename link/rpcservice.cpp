@@ -111,18 +111,11 @@ bool RpcService::sendCommand(QIODevice* dev, ushort cmd, const QByteArray& data,
     QTimer round;
     round.start(SyncRoundMs);
     bool gone = false;
-    while (m_pending.contains(seq)) {
-        if (elapsed.elapsed() > SyncTimeoutMs)
-            break;
-        if (guard && frameBuffered(guard)) {
-            readFrames(guard);
-            continue;
-        }
-        if (deviceGone(guard)) {
+    while (m_pending.contains(seq) && elapsed.elapsed() <= SyncTimeoutMs) {
+        if (!waitStep(guard)) {
             gone = true;
             break;
         }
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
     if (!m_pending.contains(seq))
         return true;
@@ -200,12 +193,22 @@ bool RpcService::throttle(QIODevice* dev)
             return false;
         if (m_pending.size() <= MaxPendingAsync)
             return true;
-        if (guard && frameBuffered(guard)) {
-            readFrames(guard);
-            continue;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        waitStep(guard);
     }
+}
+
+// One step of a wait on dev: reads the frames buffered on it, or sleeps in the event loop
+// until the next event.  False, without waiting, when dev has gone and nothing is left to read.
+bool RpcService::waitStep(const QPointer<QIODevice>& dev)
+{
+    if (dev && frameBuffered(dev)) {
+        readFrames(dev);
+        return true;
+    }
+    if (deviceGone(dev))
+        return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    return true;
 }
 
 void RpcService::clearAsyncPool(QObject* receiver)

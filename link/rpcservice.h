@@ -139,6 +139,7 @@ private:
     void write(QIODevice* dev, quint16 seq, ushort cmd, const QByteArray& data, QByteArray* reply);
     bool throttle(QIODevice* dev);
     static bool deviceGone(const QPointer<QIODevice>& dev);
+    bool waitStep(const QPointer<QIODevice>& dev);
     bool replyReceived(const RpcHeader& h, const QByteArray& payload, QByteArray& reply);
     bool errorReceived(const RpcHeader& h, const QByteArray& payload, QByteArray& reply);
 
