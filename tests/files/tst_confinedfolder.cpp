@@ -103,6 +103,7 @@ private slots:
         qint64 size = 0, pos = 0, written = 0;
         in >> size >> pos >> written;
         QCOMPARE(size, 11);
+        QCOMPARE(pos, 6);
         QCOMPARE(written, 5);
         QFile f(root + "/presets.ini");
         QVERIFY(f.open(QIODevice::ReadOnly));

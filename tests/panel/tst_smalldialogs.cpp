@@ -91,7 +91,10 @@ private slots:
         QCOMPARE(wait->value(), 1);
         QCOMPARE(wait->maximum(), 4);
         notify(301, 4, 4);  // another operation's progress
+        QTest::qWait(50);   // a close would be a deferred deletion
         QVERIFY(wait);
+        QCOMPARE(wait->value(), 1);
+        QCOMPARE(wait->maximum(), 4);
         notify(300, 4, 4);
         QTRY_VERIFY(!wait);
         QVERIFY(!rpc.hasHandler(300 | RpcHeader::NotifyBit));

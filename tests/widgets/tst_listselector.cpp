@@ -144,13 +144,16 @@ void TstListSelector::emptyAndEscapeReturnNothing()
     s.show();
     button(s, "deleteButton")->click();
     button(s, "emptyButton")->click();
+    QVERIFY(!s.isVisible());
     QCOMPARE(s.result(), int(QDialog::Accepted));
     QVERIFY(s.resultText().isEmpty());
     QVERIFY(!button(s, "deleteButton")->isChecked());
 
     ListSelector t;
     t.show();
+    t.setResult(QDialog::Accepted);  // Rejected is also the value before any answer
     QTest::keyClick(&t, Qt::Key_Escape);
+    QVERIFY(!t.isVisible());
     QCOMPARE(t.result(), int(QDialog::Rejected));
     QVERIFY(t.resultText().isEmpty());
 }
