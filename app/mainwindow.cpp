@@ -75,6 +75,18 @@ void MainWindow::setEditorFactory(ScreenFactory factory)
     editorFactory() = std::move(factory);
 }
 
+bool MainWindow::hasScreenFor(const QString& buttonName)
+{
+    // A button whose screen this build lacks must not look alive and do nothing.
+    static const QMap<QString, Screen> screens = {{QStringLiteral("presetsButton"), PresetsScreen},
+                                                  {QStringLiteral("volButton"), ControlsScreen},
+                                                  {QStringLiteral("playerButton"), PlayerScreen},
+                                                  {QStringLiteral("recorderButton"), RecordScreen},
+                                                  {QStringLiteral("sboxButton"), SboxScreen}};
+    const auto it = screens.constFind(buttonName);
+    return it == screens.constEnd() || bool(factories().value(it.value()));
+}
+
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
 {
     // 1. The process-wide context first: everything built below may reach for it.

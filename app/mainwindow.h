@@ -39,6 +39,8 @@ public:
     static void setScreenFactory(Screen screen, ScreenFactory factory);
     // The installer's editor, run modally by editorOpen() after the password.
     static void setEditorFactory(ScreenFactory factory);
+    // False for a navigation button whose screen has no factory in this build.
+    static bool hasScreenFor(const QString& buttonName);
 
     explicit MainWindow(QWidget* parent = nullptr);
     ~MainWindow() override;

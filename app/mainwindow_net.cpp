@@ -271,7 +271,7 @@ void MainWindow::showMachineLinked(bool linked)
     ui->connectionButton->setIcon(loadIcon(linked ? "connection on.png" : "connection off.png"));
     for (const char* name : machineButtons) {
         if (auto* button = findChild<QToolButton*>(name))
-            button->setEnabled(linked);
+            button->setEnabled(linked && hasScreenFor(name));
     }
 }
 
@@ -410,7 +410,7 @@ void MainWindow::connectToSbox(ConnectionData cd, int)
 void MainWindow::sboxConnect()
 {
     if (ui)
-        ui->sboxButton->setEnabled(true);
+        ui->sboxButton->setEnabled(hasScreenFor(QStringLiteral("sboxButton")));
 }
 
 void MainWindow::sboxDisconnect()
