@@ -45,6 +45,14 @@ class TstE2e : public QObject {
             n += panel->findChild<QToolButton*>(name)->isEnabled() ? 1 : 0;
         return n;
     }
+    // The buttons a connected panel enables: those whose screen this build has.
+    static int linkedButtons()
+    {
+        int n = 0;
+        for (const char* name : machineButtons)
+            n += MainWindow::hasScreenFor(name) ? 1 : 0;
+        return n;
+    }
     DspParContainer* container() { return panel->findChild<DspParContainer*>(); }
     bool startSim(const QStringList& args)
     {
@@ -158,7 +166,7 @@ private slots:
         QFETCH(int, number);
         connectTo(model);
         QCOMPARE(panel->model(), number);
-        QCOMPARE(enabledButtons(), 7);
+        QCOMPARE(enabledButtons(), linkedButtons());
         QCOMPARE(panel->machineData().address, host->address());
         QCOMPARE(sim->count("req code=5 "), 1);
 
@@ -225,7 +233,7 @@ private slots:
         QCOMPARE(enabledButtons(), 0);
         QCOMPARE(sim->control("password accept"), QString("ok"));
         QTRY_VERIFY_WITH_TIMEOUT(linked(), 10000);
-        QCOMPARE(enabledButtons(), 7);
+        QCOMPARE(enabledButtons(), linkedButtons());
     }
 
     void recoversWhenTheMixerReturns()
@@ -237,7 +245,7 @@ private slots:
         QVERIFY(container());  // the model stays for the next connection
         QVERIFY(startSim({"--model", "grande"}));
         QTRY_VERIFY_WITH_TIMEOUT(linked(), 10000);
-        QCOMPARE(enabledButtons(), 7);
+        QCOMPARE(enabledButtons(), linkedButtons());
     }
 
     void readbacksPollEightTimesASecond()
