@@ -50,6 +50,13 @@ public:
     QIODevice* machineSocket() override;
     QSettings* settings() override { return m_settings; }
     StreamSettings* machineSettings() override { return &m_machineSettings; }
+    QObject* parameterContainer() override { return m_container.data(); }
+    int machineModel() override { return m_model; }
+    const ConnectionData* machineDescriptor() override;
+    QObject* screenHost() override { return this; }
+
+    // How long the installer holds the quick-controls button to reach the editor.
+    static constexpr int EditorHoldMs = 3000;
 
     QString styleFilePath() const { return m_styleFile; }
     QDialog* screen(Screen screen) const;
@@ -149,4 +156,5 @@ private:
     bool m_connecting = false;                 // connectToMachine is running
     bool m_sboxConnecting = false;
     QTimer* m_scanTimer = nullptr;
+    QTimer* m_holdTimer = nullptr;             // a press held on volButton opens the editor
 };

@@ -135,7 +135,8 @@ bool MainWindow::isSecretKey(const QString& key)
 {
     // The settings file folds slashes the same way, so "/accessPwd" names the same key.
     const QString plain = key.split(QLatin1Char('/'), Qt::SkipEmptyParts).join(QLatin1Char('/'));
-    return plain.compare(QLatin1String(AccessPasswordKey), Qt::CaseInsensitive) == 0;
+    return plain.compare(QLatin1String(AccessPasswordKey), Qt::CaseInsensitive) == 0
+           || plain.compare(QLatin1String(HiddenFilterPasswordKey), Qt::CaseInsensitive) == 0;
 }
 
 // ---------------------------------------------------------------------------------------

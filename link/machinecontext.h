@@ -10,6 +10,7 @@
 
 class RpcService;
 class StreamSettings;
+struct ConnectionData;
 
 class MachineContext {
 public:
@@ -21,6 +22,16 @@ public:
     virtual QSettings* settings() = 0;
     // The machine's presets.ini as read after the last connection.
     virtual StreamSettings* machineSettings() = 0;
+    // The parameter container (a DspParContainer) of the mixer model last set up; null
+    // before any.  It survives a disconnection.
+    virtual QObject* parameterContainer() { return nullptr; }
+    // Model number of that mixer: 128 large, 82 compact, 0 unknown.
+    virtual int machineModel() { return 0; }
+    // The connected mixer's descriptor; null while no mixer is connected.
+    virtual const ConnectionData* machineDescriptor() { return nullptr; }
+    // The object whose slots open the long-lived screens (playerOpen(), recordOpen() ...);
+    // null where there is none.
+    virtual QObject* screenHost() { return nullptr; }
 
     // The process-wide context; null until one is installed.
     static MachineContext* instance();
@@ -36,9 +47,17 @@ public:
     QIODevice* machineSocket() override { return socket; }
     QSettings* settings() override { return localSettings; }
     StreamSettings* machineSettings() override { return table; }
+    QObject* parameterContainer() override { return container; }
+    int machineModel() override { return model; }
+    const ConnectionData* machineDescriptor() override { return socket ? descriptor : nullptr; }
+    QObject* screenHost() override { return host; }
 
     RpcService* rpc = nullptr;
     QPointer<QIODevice> socket;
     QSettings* localSettings = nullptr;
     StreamSettings* table = nullptr;
+    QPointer<QObject> container;
+    int model = 0;
+    const ConnectionData* descriptor = nullptr;  // reported only while socket is set
+    QPointer<QObject> host;
 };

@@ -1,6 +1,7 @@
 #include "prompter.h"
 
 #include <QGuiApplication>
+#include <QInputDialog>
 #include <QLoggingCategory>
 #include <QQueue>
 
@@ -18,16 +19,22 @@ QStringList& askedTexts()
     return list;
 }
 
+// Without a screen (offscreen rendering, the screenshot tool, tests) nobody could ever
+// answer a modal dialog.
+bool nobodyToAsk()
+{
+    const QString platform = QGuiApplication::platformName();
+    return platform == QLatin1String("offscreen") || platform == QLatin1String("minimal");
+}
+
 QMessageBox::StandardButton box(QMessageBox::Icon icon, QWidget* parent, const QString& title, const QString& text,
                                 QMessageBox::StandardButtons buttons, QMessageBox::StandardButton fallback)
 {
     QVariant answer;
     if (Prompter::takeAnswer(text, &answer))
         return answer.isNull() ? fallback : QMessageBox::StandardButton(answer.toInt());
-    // Without a screen (offscreen rendering, the screenshot tool, tests) nobody could ever
-    // answer a modal box: report the message and take the default answer instead of waiting.
-    const QString platform = QGuiApplication::platformName();
-    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) {
+    // Report the message and take the default answer instead of waiting.
+    if (nobodyToAsk()) {
         qCWarning(lcPrompt, "%s: %s", qPrintable(title), qPrintable(text));
         return fallback;
     }
@@ -87,4 +94,34 @@ QMessageBox::StandardButton Prompter::question(QWidget* parent, const QString& t
                                                QMessageBox::StandardButtons buttons)
 {
     return box(QMessageBox::Question, parent, title, text, buttons, QMessageBox::NoButton);
+}
+
+QString Prompter::getText(QWidget* parent, const QString& title, const QString& label, QLineEdit::EchoMode echo,
+                          const QString& text)
+{
+    QVariant answer;
+    if (takeAnswer(label, &answer))
+        return answer.isNull() ? QString() : answer.toString();
+    if (nobodyToAsk()) {
+        qCWarning(lcPrompt, "%s: %s", qPrintable(title), qPrintable(label));
+        return QString();
+    }
+    bool ok = false;
+    const QString result = QInputDialog::getText(parent, title, label, echo, text, &ok);
+    return ok ? result : QString();
+}
+
+QString Prompter::getItem(QWidget* parent, const QString& title, const QString& label, const QStringList& items,
+                          int current, bool editable)
+{
+    QVariant answer;
+    if (takeAnswer(label, &answer))
+        return answer.isNull() ? QString() : answer.toString();
+    if (nobodyToAsk()) {
+        qCWarning(lcPrompt, "%s: %s", qPrintable(title), qPrintable(label));
+        return QString();
+    }
+    bool ok = false;
+    const QString result = QInputDialog::getItem(parent, title, label, items, current, editable, &ok);
+    return ok ? result : QString();
 }

@@ -3,6 +3,7 @@
 // prompts and the standard message boxes.  Normally it shows the dialog; a test queues
 // answers instead, and each prompt then takes the next answer without showing anything.
 
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QStringList>
 #include <QVariant>
@@ -23,6 +24,13 @@ public:
     static QMessageBox::StandardButton critical(QWidget* parent, const QString& title, const QString& text);
     static QMessageBox::StandardButton question(QWidget* parent, const QString& title, const QString& text,
                                                 QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No);
+
+    // The toolkit's standard input dialogs.  A queued QString answers them (for getItem the
+    // chosen item's text); a null answer or Cancel gives a null string.
+    static QString getText(QWidget* parent, const QString& title, const QString& label,
+                           QLineEdit::EchoMode echo = QLineEdit::Normal, const QString& text = QString());
+    static QString getItem(QWidget* parent, const QString& title, const QString& label, const QStringList& items,
+                           int current = 0, bool editable = false);
 
     // Used by the prompts themselves: true (and the answer) when a queued answer serves `text`.
     static bool takeAnswer(const QString& text, QVariant* answer);

@@ -1,0 +1,5 @@
+// The editor's steps of the guided tour.
+
+void addEditorTourSteps()
+{
+}
