@@ -2,6 +2,7 @@
 #include "ui_copydatadialog.h"
 
 #include "dsp/dsplevel.h"
+#include "panel/panelenv.h"
 #include "panel/prompter.h"
 
 #include <QPushButton>
@@ -23,6 +24,7 @@ CopyDataDialog::CopyDataDialog(DspPar* sourceGroup, const QString& blockName, QW
     ui->setupUi(this);
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     ui->closeButton->setIcon(QIcon(QStringLiteral(":/img/img/but cancel.png")));
+    ui->closeButton->setIconSize(QSize(scaled(48), scaled(48)));
     ui->srcLabel->setText(channelName(sourceGroup, sourceGroup));
     m_source = blockName.isEmpty() ? sourceGroup : sourceGroup->findChild<DspPar*>(blockName);
 

@@ -70,7 +70,7 @@ SubDialog::SubDialog(QWidget* parent) : QDialog(parent)
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
 }
 
-void SubDialog::finishShell()
+void SubDialog::finishShell(bool fillScreen)
 {
     for (QPushButton* button : findChildren<QPushButton*>()) {
         button->setAutoDefault(false);
@@ -91,9 +91,12 @@ void SubDialog::finishShell()
         }
     }
     // The panel's screen is small: a dialog never grows beyond it.
+    ensurePolished();
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QSize room = screen->availableSize();
-        resize(sizeHint().boundedTo(room));
+        const QRect room = screen->availableGeometry();
+        const QSize panel = room.size().boundedTo(QSize(PanelWidth, PanelHeight));
+        resize(fillScreen ? panel : sizeHint().expandedTo(minimumSizeHint()).boundedTo(room.size()));
+        move(room.center() - rect().center());
     }
     if (auto* label = findChild<QLabel*>(QStringLiteral("title")))
         label->setText(windowTitle());

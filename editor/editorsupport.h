@@ -50,11 +50,15 @@ void showSenseLed(QLabel* led, int* state, bool senseOn, double level);
 class SubDialog : public QDialog {
     Q_OBJECT
 public:
+    // The panel's screen, which a dialog that fills the screen takes on larger ones.
+    static constexpr int PanelWidth = 800, PanelHeight = 480;
+
     explicit SubDialog(QWidget* parent);
 
 protected:
     // No push button of the dialog reacts to Enter; the header's channel and close buttons
-    // get their icons; the dialog fits the panel's screen.
-    void finishShell();
+    // get their icons; the dialog fits the panel's screen (fills it with fillScreen) and
+    // sits in its middle.
+    void finishShell(bool fillScreen = false);
     void changeEvent(QEvent* event) override;
 };

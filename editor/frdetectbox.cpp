@@ -66,6 +66,7 @@ void FrdetectBox::freqUpdate(double x)
 void FrdetectBox::autodetectClick(bool on)
 {
     m_detecting = on;
+    m_waitedForFreq = 0;
     if (on) {
         m_savedVolume = ui->volumeSpinBox->value();
         m_timer.start(StepMs);
@@ -80,6 +81,13 @@ void FrdetectBox::timerUpdate()
     if (!m_detecting)
         return;
     if (m_level && m_level->fullValue() > RingingDb) {
+        // The level and the frequency are read one after the other: a ringing level can
+        // come before its frequency.  Hold the level a little rather than notch nothing.
+        if (m_detectedFreq == 0 && m_waitedForFreq < FreqWaitSteps) {
+            ++m_waitedForFreq;
+            m_timer.start(StepMs);
+            return;
+        }
         assignClick();
         ui->autodetectButton->setChecked(false);
         return;

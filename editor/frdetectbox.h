@@ -22,6 +22,8 @@ public:
     static constexpr double LowLevelDb = -50.0; // below this no frequency is trusted
     static constexpr double NotchQ = 10.0;
     static constexpr double SampleRate = 48000.0;
+    // Steps the level is held when it rings before its frequency has been read.
+    static constexpr int FreqWaitSteps = 4;
 
     FrdetectBox(DspPar* channelGroup, QWidget* parent = nullptr);
     // Detection still running ends here with the level restored.
@@ -46,5 +48,6 @@ private:
     double m_detectedFreq = 0;
     bool m_detecting = false;
     double m_savedVolume = 0;
+    int m_waitedForFreq = 0;
     QTimer m_timer;
 };

@@ -28,6 +28,8 @@ MatrixDialog::MatrixDialog(DspParMatrix* matrix, QWidget* parent)
         label->setAlignment(Qt::AlignCenter);
         auto* active = new QPushButton(tr("Active"), box);
         auto* spin = new QDoubleSpinBox(box);
+        spin->setButtonSymbols(QAbstractSpinBox::NoButtons);
+        spin->setAlignment(Qt::AlignCenter);
         auto* slider = new DoubleSlider(Qt::Vertical, box);
         layout->addWidget(label);
         layout->addWidget(active);

@@ -72,7 +72,7 @@ PeqDialog::PeqDialog(DspParPeq* peq, QWidget* parent) : SubDialog(parent), ui(ne
 
     // 4.
     buildBands();
-    finishShell();
+    finishShell(true);
     ui->udButton->setIconSize(QSize(scaled(48), scaled(48)));
     updatePageIcon();
 }

@@ -178,9 +178,10 @@ private slots:
         decode(c.call(9, Payload::make(QString("remTitle"))), v);
         QCOMPARE(v.toString(), QString("Sala grande"));
 
-        // The access password stays on the panel, however the key is spelled.
+        // The passwords stay on the panel, however the key is spelled.
         panel->settings()->setValue("accessPwd", "112233");
-        for (const char* key : {"accessPwd", "/accessPwd", "ACCESSPWD"}) {
+        panel->settings()->setValue("hiddenFilterPwd", "pike");
+        for (const char* key : {"accessPwd", "/accessPwd", "ACCESSPWD", "hiddenFilterPwd", "HIDDENFILTERPWD"}) {
             decode(c.call(9, Payload::make(QString(key))), v);
             QVERIFY2(v.toString().isEmpty(), key);
         }
