@@ -2,6 +2,7 @@
 
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QScreen>
 #include <QLoggingCategory>
 #include <QQueue>
 
@@ -40,6 +41,15 @@ QString fileName(bool save, QWidget* parent, const QString& title, const QString
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    // Over the whole window it belongs to, like every screen of the panel; over the whole
+    // screen when that window is too small to hold it.
+    if (parent) {
+        QRect area = parent->window()->geometry();
+        const QSize least = dialog.minimumSizeHint();
+        if ((area.width() < least.width() || area.height() < least.height()) && parent->screen())
+            area = parent->screen()->availableGeometry();
+        dialog.setGeometry(area);
+    }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
     return dialog.selectedFiles().first();

@@ -34,6 +34,18 @@ QVariant presetsValue(const QString& key, const QVariant& def)
     return c && c->machineSettings() ? c->machineSettings()->value(key, def) : def;
 }
 
+// A caption broken at its middle blank, for a button narrower than the text.
+QString twoLines(const QString& text)
+{
+    const int middle = text.size() / 2;
+    int best = -1;
+    for (int i = 0; i < text.size(); ++i) {
+        if (text.at(i) == QLatin1Char(' ') && (best < 0 || qAbs(i - middle) < qAbs(best - middle)))
+            best = i;
+    }
+    return best < 0 ? text : text.left(best) + QLatin1Char('\n') + text.mid(best + 1);
+}
+
 // Keeps its place in the strip when hidden, so the strips stay aligned.
 void keepSpace(QWidget* w)
 {
@@ -100,10 +112,11 @@ void ControlsDialog::buildStrips()
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(scaled(4));
 
+        // As wide as the strip (at least 88 points), so names read at the panel's text size.
         strip.name = new MatrixButton(row);
-        strip.name->setFixedWidth(scaled(88));
-        strip.name->fitText = true;
-        column->addWidget(strip.name, 0, Qt::AlignHCenter);
+        strip.name->setMinimumWidth(scaled(88));
+        strip.name->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        column->addWidget(strip.name);
 
         strip.fader = new DoubleSlider(Qt::Vertical, row);
         keepSpace(strip.fader);
@@ -151,7 +164,7 @@ void ControlsDialog::buildStrips()
 
         const quint16 id = quint16(presetsValue(QStringLiteral("controlId%1").arg(i), 0).toInt());
         if (id == 0) {
-            strip.name->setText(tr("Control is not setup"));
+            strip.name->setText(twoLines(tr("Control is not setup")));
         } else {
             const QString opt = presetsValue(QStringLiteral("controlOpt%1").arg(i), QString()).toString();
             if (opt.contains(QLatin1String("nomute")))
@@ -162,8 +175,13 @@ void ControlsDialog::buildStrips()
                     w->hide();
             }
             const quint16 nameId = quint16(presetsValue(QStringLiteral("controlName%1").arg(i), 0).toInt());
-            if (auto* name = model && nameId ? qobject_cast<DspParName*>(model->findPar(nameId)) : nullptr)
+            if (auto* name = model && nameId ? qobject_cast<DspParName*>(model->findPar(nameId)) : nullptr) {
                 name->attachButton(strip.name);
+                // Shown at the panel's text size: the strip is wide enough for a channel name.
+                strip.name->fitText = false;
+                strip.name->setStyleSheet(QString());
+                strip.name->setText(name->text());
+            }
             if (auto* vol = model ? qobject_cast<DspParVolume*>(model->findPar(id)) : nullptr) {
                 vol->attachRelativeControls(strip.fader, strip.value, strip.mute,
                                             opt.contains(QLatin1String("vol6")) ? 6.0 : 0.0);

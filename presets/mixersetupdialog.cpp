@@ -9,6 +9,7 @@
 #include "presets/presetslots.h"
 
 #include <QComboBox>
+#include <QScroller>
 
 namespace {
 // The channel names in the model's tree order: depth first, each block before its children.
@@ -21,6 +22,14 @@ void collectNames(QObject* node, QList<DspParName*>* out)
         }
         collectNames(child, out);
     }
+}
+
+// Lets a chooser be narrower than its longest item, so the two columns share the screen.
+void fitComboBox(QComboBox* box)
+{
+    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    box->setMinimumContentsLength(6);
+    box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
 DspParContainer* container()
@@ -37,6 +46,12 @@ MixerSetupDialog::MixerSetupDialog(StreamSettings* settings, QWidget* parent)
     if (m_settings)
         m_copy.setTable(m_settings->table());
     ui->setupUi(this);
+    fitComboBox(ui->startupComboBox);
+    ui->horizontalLayout->setStretch(0, 1);
+    ui->horizontalLayout->setStretch(1, 1);
+    ui->controlsLayout->setColumnStretch(0, 2);
+    ui->controlsLayout->setColumnStretch(1, 3);
+    QScroller::grabGesture(ui->controlsScrollArea->viewport(), QScroller::LeftMouseButtonGesture);
 
     // 2. The Compact-D has neither the powered rear port nor the internal amplifier.
     MachineContext* context = MachineContext::instance();
@@ -140,6 +155,7 @@ void MixerSetupDialog::reloadControls()
     // 4.
     for (int i = 0; i < rows; ++i) {
         auto* channel = new QComboBox(ui->scrollAreaWidgetContents_3);
+        fitComboBox(channel);
         channel->setProperty("id", i);
         channel->setFocusPolicy(Qt::NoFocus);
         channel->addItem(tr("None"), 0);
@@ -156,6 +172,7 @@ void MixerSetupDialog::reloadControls()
         ui->controlsLayout->addWidget(channel, i, 0);
 
         auto* option = new QComboBox(ui->scrollAreaWidgetContents_3);
+        fitComboBox(option);
         option->setProperty("id", i);
         option->setFocusPolicy(Qt::NoFocus);
         option->addItems(options);

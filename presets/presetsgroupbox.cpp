@@ -13,6 +13,7 @@
 #include "widgets/stylehelp.h"
 
 #include <QPushButton>
+#include <QScroller>
 
 namespace {
 MachineContext* context()
@@ -34,6 +35,7 @@ PresetsGroupBox::PresetsGroupBox(QWidget* parent) : QGroupBox(parent), ui(new Ui
     connect(ui->setupButton, &QPushButton::clicked, this, &PresetsGroupBox::setup);
     connect(ui->backupButton, &QPushButton::clicked, this, &PresetsGroupBox::backup);
     connect(ui->restoreButton, &QPushButton::clicked, this, &PresetsGroupBox::restore);
+    QScroller::grabGesture(ui->scrollArea->viewport(), QScroller::LeftMouseButtonGesture);
     // Backup and restore stay offered here, guarded by the backup password when one is set.
     if (PresetWatch* watch = PresetWatch::instance())
         connect(watch, &PresetWatch::presetChanged, this, &PresetsGroupBox::markCurrentPreset);
@@ -63,6 +65,7 @@ void PresetsGroupBox::rebuildButtons()
     int row = 0;
     auto addRow = [&](const QString& stem, const QString& text) {
         auto* load = new QPushButton(text, ui->scrollAreaWidgetContents);
+        load->setObjectName(QStringLiteral("presetLoad"));
         load->setProperty("nameId", stem);
         load->setFocusPolicy(Qt::NoFocus);
         load->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -70,9 +73,10 @@ void PresetsGroupBox::rebuildButtons()
         ui->buttonsLayout->addWidget(load, row, 0);
 
         auto* save = new QPushButton(ui->scrollAreaWidgetContents);
+        save->setObjectName(QStringLiteral("presetSave"));
         save->setProperty("loadId", QVariant::fromValue<QObject*>(load));
         save->setIcon(saveIcon);
-        save->setIconSize(QSize(scaled(40), scaled(40)));
+        save->setIconSize(QSize(scaled(36), scaled(36)));
         save->setFocusPolicy(Qt::NoFocus);
         save->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         save->setToolTip(tr("Save"));

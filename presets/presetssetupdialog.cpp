@@ -4,6 +4,7 @@
 #include "panel/virtualinput.h"
 
 #include <QPushButton>
+#include <QScroller>
 
 PresetsSetupDialog::PresetsSetupDialog(const StreamSettings& settings, QWidget* parent)
     : QDialog(parent), ui(new Ui::PresetsSetupDialog)
@@ -42,6 +43,8 @@ PresetsSetupDialog::PresetsSetupDialog(const StreamSettings& settings, QWidget* 
         connect(s.minus, &QPushButton::clicked, s.spin, &QSpinBox::stepDown);
         connect(s.plus, &QPushButton::clicked, s.spin, &QSpinBox::stepUp);
     }
+    for (QScrollArea* area : {ui->leftScrollArea, ui->rightScrollArea, ui->listScrollArea})
+        QScroller::grabGesture(area->viewport(), QScroller::LeftMouseButtonGesture);
     connect(ui->saveButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(ui->closeButton, &QPushButton::clicked, this, &QDialog::reject);
 

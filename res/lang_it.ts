@@ -427,7 +427,7 @@ MEDIA</translation>
     </message>
     <message>
         <source>Autoplay on USB media insert</source>
-        <translation>Riproduci all'inserimento di una chiavetta USB</translation>
+        <translation>Riproduci all&apos;inserimento USB</translation>
     </message>
     <message>
         <source>Rear LAN - Power Over Ethernet</source>
@@ -435,7 +435,7 @@ MEDIA</translation>
     </message>
     <message>
         <source>Disable internal amplifier</source>
-        <translation>Disattiva l'amplificatore interno</translation>
+        <translation>Disattiva l&apos;amplificatore</translation>
     </message>
     <message>
         <source>Machine name:</source>
@@ -447,7 +447,7 @@ MEDIA</translation>
     </message>
     <message>
         <source>Startup preset:</source>
-        <translation>Preset all'avvio:</translation>
+        <translation>Preset all&apos;avvio:</translation>
     </message>
     <message>
         <source>Mixer password</source>
@@ -471,7 +471,7 @@ MEDIA</translation>
     </message>
     <message>
         <source>Panelo editor password</source>
-        <translation>Password dell'editor Panelo</translation>
+        <translation>Password dell&apos;editor Panelo</translation>
     </message>
     <message>
         <source>Controls:</source>
@@ -527,23 +527,23 @@ MEDIA</translation>
     </message>
     <message>
         <source>Type a new &apos;LCD Save&apos; access password:</source>
-        <translation>Digita una nuova password di accesso 'Salvataggio LCD':</translation>
+        <translation>Digita una nuova password di accesso &apos;Salvataggio LCD&apos;:</translation>
     </message>
     <message>
         <source>This action will remove the &apos;LCD Save&apos; access password. Confirm?</source>
-        <translation>Questa azione rimuoverà la password di accesso 'Salvataggio LCD'. Confermi?</translation>
+        <translation>Questa azione rimuoverà la password di accesso &apos;Salvataggio LCD&apos;. Confermi?</translation>
     </message>
     <message>
         <source>Type a &apos;LCD Backup/Restore&apos; access password:</source>
-        <translation>Digita una password di accesso 'Backup/Ripristino LCD':</translation>
+        <translation>Digita una password di accesso &apos;Backup/Ripristino LCD&apos;:</translation>
     </message>
     <message>
         <source>This action will remove the &apos;LCD Backup/Restore&apos; access password. Confirm?</source>
-        <translation>Questa azione rimuoverà la password di accesso 'Backup/Ripristino LCD'. Confermi?</translation>
+        <translation>Questa azione rimuoverà la password di accesso &apos;Backup/Ripristino LCD&apos;. Confermi?</translation>
     </message>
     <message>
         <source>Type a &apos;Panelo&apos; editor password:</source>
-        <translation>Digita una password per l'editor 'Panelo':</translation>
+        <translation>Digita una password per l&apos;editor &apos;Panelo&apos;:</translation>
     </message>
     <message>
         <source>Offline Mode</source>
