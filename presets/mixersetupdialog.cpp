@@ -49,8 +49,8 @@ MixerSetupDialog::MixerSetupDialog(StreamSettings* settings, QWidget* parent)
     fitComboBox(ui->startupComboBox);
     ui->horizontalLayout->setStretch(0, 1);
     ui->horizontalLayout->setStretch(1, 1);
-    ui->controlsLayout->setColumnStretch(0, 2);
-    ui->controlsLayout->setColumnStretch(1, 3);
+    ui->controlsLayout->setColumnStretch(0, 1);
+    ui->controlsLayout->setColumnStretch(1, 2);
     QScroller::grabGesture(ui->controlsScrollArea->viewport(), QScroller::LeftMouseButtonGesture);
 
     // 2. The Compact-D has neither the powered rear port nor the internal amplifier.
