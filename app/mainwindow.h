@@ -50,7 +50,8 @@ public:
     QIODevice* machineSocket() override;
     QSettings* settings() override { return m_settings; }
     StreamSettings* machineSettings() override { return &m_machineSettings; }
-    QObject* parameterContainer() override { return m_container.data(); }
+    QString machineType() override;
+    QObject* dspContainer() override { return m_container.data(); }
     int machineModel() override { return m_model; }
     const ConnectionData* machineDescriptor() override;
     QObject* screenHost() override { return this; }
@@ -100,7 +101,9 @@ public slots:
     void disconnectedTcpConnection();
     void clientTcpData();
     void newNotifyData(QByteArray frame);
-    void writeFile(QString name, QByteArray data);
+    // Writes a file on the machine; true when every block was written.  Without a mixer it
+    // says "Not connected" and returns false.
+    bool writeFile(const QString& name, const QByteArray& data) override;
     void presetsOpen();
     void connectionOpen();
     void controlsOpen();

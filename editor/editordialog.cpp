@@ -5,6 +5,8 @@
 #include "editor/strips.h"
 #include "link/machinecontext.h"
 #include "panel/panelenv.h"
+#include "presets/mixersetupdialog.h"
+#include "presets/presetsgroupbox.h"
 
 #include <QGuiApplication>
 #include <QPropertyAnimation>
@@ -83,8 +85,9 @@ EditorDialog::EditorDialog(QWidget* parent) : QDialog(parent), ui(new Ui::Editor
     for (int i = 0; i < counts.outs; ++i)
         ui->outLayout->addWidget(new OutGroupBox(i, row));
 
-    // 5. The preset column joins here.
-    ui->setupButton->hide();
+    // 5. The preset column; it follows the machine's current preset by itself.
+    m_presets = new PresetsGroupBox(row);
+    ui->outLayout->addWidget(m_presets);
 
     // 6.
     updateNavigation();
@@ -162,6 +165,11 @@ void EditorDialog::updateNavigation()
 
 void EditorDialog::openMixerSetupDialog()
 {
+    MachineContext* ctx = MachineContext::instance();
+    if (!ctx || !ctx->machineSettings())
+        return;
+    MixerSetupDialog dialog(ctx->machineSettings(), this);
+    dialog.exec();
 }
 
 bool EditorDialog::eventFilter(QObject* watched, QEvent* event)

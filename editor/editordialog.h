@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QIcon>
 
+class PresetsGroupBox;
 class QPropertyAnimation;
 namespace Ui { class EditorDialog; }
 
@@ -37,6 +38,7 @@ public:
     ~EditorDialog() override;
 
     int model() const { return m_model; }
+    PresetsGroupBox* presetsColumn() const { return m_presets; }
 
 public slots:
     void udScroll();
@@ -53,6 +55,7 @@ private:
     static void animate(QPropertyAnimation* animation, int target);
 
     Ui::EditorDialog* ui;
+    PresetsGroupBox* m_presets = nullptr;
     int m_model = 0;
     double m_sizeX = 0;
     QPropertyAnimation* m_vertical = nullptr;

@@ -16,7 +16,7 @@ Q_LOGGING_CATEGORY(lcEditor, "corvid.editor")
 DspParContainer* editorContainer()
 {
     MachineContext* ctx = MachineContext::instance();
-    return ctx ? qobject_cast<DspParContainer*>(ctx->parameterContainer()) : nullptr;
+    return ctx ? qobject_cast<DspParContainer*>(ctx->dspContainer()) : nullptr;
 }
 
 DspPar* findEditorBlock(const QString& path, int index, bool log)

@@ -7,6 +7,7 @@
 #include <QIODevice>
 #include <QPointer>
 #include <QSettings>
+#include <QString>
 
 class RpcService;
 class StreamSettings;
@@ -22,9 +23,15 @@ public:
     virtual QSettings* settings() = 0;
     // The machine's presets.ini as read after the last connection.
     virtual StreamSettings* machineSettings() = 0;
-    // The parameter container (a DspParContainer) of the mixer model last set up; null
-    // before any.  It survives a disconnection.
-    virtual QObject* parameterContainer() { return nullptr; }
+    // Writes a whole file on the connected mixer and waits for its answers: true only when
+    // every block was written.  False while no mixer is connected.
+    virtual bool writeFile(const QString& name, const QByteArray& data);
+    // The type named in the connected mixer's descriptor ("Vexa Compact-D" ...); empty while
+    // no mixer is connected.
+    virtual QString machineType() { return QString(); }
+    // The parameter model built from the connected mixer's map (a DspParContainer); null
+    // before the first map.  It survives a disconnection.
+    virtual QObject* dspContainer() { return nullptr; }
     // Model number of that mixer: 128 large, 82 compact, 0 unknown.
     virtual int machineModel() { return 0; }
     // The connected mixer's descriptor; null while no mixer is connected.
@@ -47,7 +54,8 @@ public:
     QIODevice* machineSocket() override { return socket; }
     QSettings* settings() override { return localSettings; }
     StreamSettings* machineSettings() override { return table; }
-    QObject* parameterContainer() override { return container; }
+    QString machineType() override { return socket ? type : QString(); }
+    QObject* dspContainer() override { return container; }
     int machineModel() override { return model; }
     const ConnectionData* machineDescriptor() override { return socket ? descriptor : nullptr; }
     QObject* screenHost() override { return host; }
@@ -56,6 +64,7 @@ public:
     QPointer<QIODevice> socket;
     QSettings* localSettings = nullptr;
     StreamSettings* table = nullptr;
+    QString type;
     QPointer<QObject> container;
     int model = 0;
     const ConnectionData* descriptor = nullptr;  // reported only while socket is set

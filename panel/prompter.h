@@ -25,8 +25,14 @@ public:
     static QMessageBox::StandardButton question(QWidget* parent, const QString& title, const QString& text,
                                                 QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No);
 
+    // File dialogs (the toolkit's own, not the desktop's): the chosen file name, or a null
+    // string when cancelled.  A queued QString answers them; without a screen they cancel.
+    static QString saveFileName(QWidget* parent, const QString& title, const QString& folder, const QString& filter);
+    static QString openFileName(QWidget* parent, const QString& title, const QString& folder, const QString& filter);
+
     // The toolkit's standard input dialogs.  A queued QString answers them (for getItem the
-    // chosen item's text); a null answer or Cancel gives a null string.
+    // chosen item's text); a null answer or Cancel gives a null string, and so does the
+    // lack of a screen.
     static QString getText(QWidget* parent, const QString& title, const QString& label,
                            QLineEdit::EchoMode echo = QLineEdit::Normal, const QString& text = QString());
     static QString getItem(QWidget* parent, const QString& title, const QString& label, const QStringList& items,
