@@ -87,6 +87,7 @@ EditorDialog::EditorDialog(QWidget* parent) : QDialog(parent), ui(new Ui::Editor
 
     // 5. The preset column; it follows the machine's current preset by itself.
     m_presets = new PresetsGroupBox(row);
+    m_presets->setFixedWidth(PresetsWidth);
     ui->outLayout->addWidget(m_presets);
 
     // 6.
@@ -154,6 +155,9 @@ void EditorDialog::updateNavigation()
     if (m_model == LargeModel) {
         ui->lrButton->setIcon(h != 0 ? m_leftIcon : QIcon());
         ui->rButton->setIcon(h < hMax ? m_rightIcon : QIcon());
+        // A button without its arrow would move nothing.
+        ui->lrButton->setEnabled(h != 0);
+        ui->rButton->setEnabled(h < hMax);
     } else {
         ui->lrButton->setIcon(h != 0 ? m_leftIcon : m_rightIcon);
     }

@@ -19,6 +19,9 @@ public:
     static constexpr int FirstStep = 485, InnerStep = 776, LastStep = 291;
     // The width assumed before the first layout pass has measured the row.
     static constexpr int UnlaidMaximum = 1600;
+    // Every channel strip is this wide (its form says so), the preset column three times
+    // as wide: the view's pages then begin and end on strip boundaries.
+    static constexpr int StripWidth = 97, PresetsWidth = 3 * StripWidth;
 
     // Strip counts of a model.
     struct Layout {

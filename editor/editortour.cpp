@@ -12,7 +12,6 @@
 #include "editor/frdetectbox.h"
 #include "editor/peqdialog.h"
 #include "editor/sensedialog.h"
-#include "panel/prompter.h"
 #include "panel/tour.h"
 
 #include <QAbstractButton>
@@ -113,9 +112,9 @@ void equaliser(TourContext& tour)
         }
     }
 
-    // The feedback detector on a bus's notch bank: a microphone with its gain up feeds
-    // the bus; the detector turns the bus up until the loop rings, notches the frequency
-    // and turns the bus back down.
+    // The feedback detector on a bus's notch bank, while nobody talks: a microphone with
+    // its gain up feeds the bus; the detector turns the bus up until the loop rings,
+    // notches the frequency and turns the bus back down.
     auto* notch = editorBlock<DspParPeq>(QStringLiteral("Bus/Bus%1/Peq"), 0);
     auto* gain = editorBlock<DspParGain>(QStringLiteral("In/Mic%1/Gain"), 0);
     auto* route = editorBlock<DspParMatrix>(QStringLiteral("In/Mic%1/BusMatrix"), 0);
@@ -123,15 +122,18 @@ void equaliser(TourContext& tour)
     auto* micVol = editorBlock<DspParVolume>(QStringLiteral("In/Mic%1/Vol"), 0);
     if (!notch || !gain || !route || !busVol || !micVol)
         return;
+    const int mics = EditorDialog::layoutOf(open.editor->model()).mics;
+    for (int mic = 0; mic < mics; ++mic)
+        tour.simControl(QStringLiteral("talk %1 off").arg(mic));
     SavedBlock savedNotch(notch), savedGain(gain), savedRoute(route), savedBus(busVol), savedMic(micVol);
     notch->resetBands();
-    gain->gainChange(gain->steps().size() - 1);
+    gain->gainChange(qMin(6, gain->steps().size() - 1));
     route->enableChange(0, true);
     route->volumeChange(0, 0.0);
     micVol->muteChange(false);
     micVol->volumeChange(0.0);
     busVol->muteChange(false);
-    busVol->volumeChange(-12.0);
+    busVol->volumeChange(-6.0);
     notch->openPeqDialog();
     tour.wait(Settle);
     auto* dialog = qobject_cast<PeqDialog*>(notch->dialog());
@@ -153,6 +155,8 @@ void equaliser(TourContext& tour)
     }
     dialog->close();
     tour.wait(200);
+    for (int mic = 0; mic < mics; ++mic)
+        tour.simControl(QStringLiteral("talk %1 auto").arg(mic));
 }
 
 void blockDialogs(TourContext& tour)
