@@ -152,6 +152,10 @@ void equaliser(TourContext& tour)
         tour.waitFor([detector] { return !detector->isDetecting(); }, 30000);
         tour.wait(600);
         tour.shoot(QStringLiteral("notch-detected"), dialog);
+        // The band the detector took, at the start of the row.
+        bands->setValue(0);
+        tour.wait(300);
+        tour.shoot(QStringLiteral("notch-assigned"), dialog);
     }
     dialog->close();
     tour.wait(200);

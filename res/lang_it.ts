@@ -122,7 +122,7 @@
     </message>
     <message>
         <source>OUT Assign</source>
-        <translation>Assegna OUT</translation>
+        <translation>Ass. OUT</translation>
     </message>
     <message>
         <source>Fr. shift</source>
@@ -572,7 +572,7 @@
     </message>
     <message>
         <source>Phantom Power</source>
-        <translation>Alimentazione phantom</translation>
+        <translation>Alim. phantom</translation>
     </message>
     <message>
         <source>Mic Autosense</source>
@@ -860,7 +860,7 @@ MEDIA</translation>
     </message>
     <message>
         <source>BUS Assign</source>
-        <translation>Assegna BUS</translation>
+        <translation>Ass. BUS</translation>
     </message>
     <message>
         <source>De-Esser</source>
@@ -1148,7 +1148,7 @@ MEDIA</translation>
     </message>
     <message>
         <source>BUS Assign</source>
-        <translation>Assegna BUS</translation>
+        <translation>Ass. BUS</translation>
     </message>
     <message>
         <source>gPEQ L</source>
