@@ -451,7 +451,7 @@
     <name>EditorDialog</name>
     <message>
         <source>Dialog</source>
-        <translation>Editor</translation>
+        <translation>Dialogo</translation>
     </message>
     <message>
         <source>Upper or lower half</source>

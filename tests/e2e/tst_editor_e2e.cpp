@@ -7,9 +7,9 @@
 #include "dsp/dspautomix.h"
 #include "dsp/dspfilter.h"
 #include "dsp/dsplevel.h"
+#include "app/screens.h"
 #include "editor/copydatadialog.h"
 #include "editor/editordialog.h"
-#include "editor/editorscreens.h"
 #include "editor/frdetectbox.h"
 #include "editor/peqdialog.h"
 #include "editor/strips.h"
@@ -71,7 +71,7 @@ private slots:
     void initTestCase()
     {
         uiScale = 0.75;
-        MainWindow::setEditorFactory(registerEditor());
+        registerScreens();
     }
     void init() { setUpLab(); }
     void cleanup() { tearDownLab(); }
@@ -147,6 +147,15 @@ private slots:
         QTest::mouseRelease(controls, Qt::LeftButton);
         QCOMPARE(strips, 8);
         QCOMPARE(Prompter::asked(), QStringList{"Installer password:"});
+        // The hold did not also open the quick controls; a tap does, and nothing more.
+        QTest::qWait(100);
+        QVERIFY(!panel->screen(MainWindow::ControlsScreen));
+        strips = -1;
+        QTest::mouseClick(controls, Qt::LeftButton);
+        QTRY_VERIFY(panel->screen(MainWindow::ControlsScreen));
+        QTest::qWait(300);
+        QCOMPARE(strips, -1);
+        QCOMPARE(Prompter::asked().size(), 1);
     }
 
     void detectorNotchesTheRingingFrequency()
