@@ -55,6 +55,7 @@ public:
     int machineModel() override { return m_model; }
     const ConnectionData* machineDescriptor() override;
     QObject* screenHost() override { return this; }
+    bool hasScreen(const QString& buttonName) override { return hasScreenFor(buttonName); }
 
     // How long the installer holds the quick-controls button to reach the editor.
     static constexpr int EditorHoldMs = 3000;

@@ -44,7 +44,7 @@ AutomixerDialog::AutomixerDialog(DspParAutomix* automix, QWidget* parent)
         if (auto* readback = qobject_cast<DspParReadback*>(findParPath(container, status.arg(ch))))
             connect(readback, &DspParReadback::onOffChanged, led, &QLabel::setPixmap);
         else
-            qCDebug(lcEditor, "In/Mic?/AmixStatus cannot be found");
+            logMissingBlock(status);
         layout->addWidget(label);
         layout->addWidget(active);
         layout->addWidget(source);

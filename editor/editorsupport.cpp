@@ -19,16 +19,17 @@ DspParContainer* editorContainer()
     return ctx ? qobject_cast<DspParContainer*>(ctx->dspContainer()) : nullptr;
 }
 
-DspPar* findEditorBlock(const QString& path, int index, bool log)
+DspPar* findEditorBlock(const QString& path, int index)
 {
     const bool indexed = path.contains(QLatin1String("%1"));
-    DspPar* par = findParPath(editorContainer(), indexed ? path.arg(index) : path);
-    if (!par && log) {
-        QString shown = path;
-        shown.replace(QLatin1String("%1"), QLatin1String("?"));
-        qCDebug(lcEditor, "%s cannot be found", qPrintable(shown));
-    }
-    return par;
+    return findParPath(editorContainer(), indexed ? path.arg(index) : path);
+}
+
+void logMissingBlock(const QString& path)
+{
+    QString shown = path;
+    shown.replace(QLatin1String("%1"), QLatin1String("?"));
+    qCDebug(lcEditor, "%s cannot be found", qPrintable(shown));
 }
 
 QPixmap resourcePixmap(const QString& name)

@@ -17,17 +17,18 @@ class QLabel;
 // The parameter container of the connected model; null before a mixer was set up.
 DspParContainer* editorContainer();
 
-// The block at path (with %1 replaced by index) in the connected model, when it is a T.
-// Otherwise null, and with log set the debug line "<path with ? for the index> cannot be
-// found".
-DspPar* findEditorBlock(const QString& path, int index, bool log);
+// The block at path (with %1 replaced by index) in the connected model; null when absent.
+DspPar* findEditorBlock(const QString& path, int index);
+// The debug line of a block the map lacks: the path with "?" for the index, then
+// " cannot be found".
+void logMissingBlock(const QString& path);
+// The block at path when it is a T; otherwise null, logged when log is set.
 template <class T>
 T* editorBlock(const QString& path, int index = -1, bool log = true)
 {
-    DspPar* par = findEditorBlock(path, index, false);
-    auto* typed = qobject_cast<T*>(par);
+    auto* typed = qobject_cast<T*>(findEditorBlock(path, index));
     if (!typed && log)
-        findEditorBlock(path, index, true);
+        logMissingBlock(path);
     return typed;
 }
 

@@ -156,7 +156,10 @@ PlGroupBox::PlGroupBox(int index, QWidget* parent) : StripBox(index, parent), ui
         w->hide();
     bindLevel(QStringLiteral("In/Player%1/Level"), left, ui->levelBar);
 
-    // The media screens belong to the main window.
+    // The media screens belong to the main window; without them the buttons are off.
+    MachineContext* ctx = MachineContext::instance();
+    ui->playerButton->setEnabled(ctx && ctx->hasScreen(QStringLiteral("playerButton")));
+    ui->recordButton->setEnabled(ctx && ctx->hasScreen(QStringLiteral("recorderButton")));
     connect(ui->playerButton, &QAbstractButton::clicked, this, [] {
         if (MachineContext* ctx = MachineContext::instance())
             QMetaObject::invokeMethod(ctx->screenHost(), "playerOpen");

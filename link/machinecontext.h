@@ -39,6 +39,9 @@ public:
     // The object whose slots open the long-lived screens (playerOpen(), recordOpen() ...);
     // null where there is none.
     virtual QObject* screenHost() { return nullptr; }
+    // Whether the screen behind the main window's navigation button of that name
+    // ("playerButton", "recorderButton" ...) exists in this build.
+    virtual bool hasScreen(const QString& /*buttonName*/) { return false; }
 
     // The process-wide context; null until one is installed.
     static MachineContext* instance();

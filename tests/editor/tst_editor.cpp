@@ -220,6 +220,22 @@ private slots:
         QVERIFY(!m.at<DspParVolume>("In/Mic0/Vol")->attenuation());
     }
 
+    void missingBlocksLeaveWidgetsUnbound()
+    {
+        EditorModel m;
+        QVERIFY(m.loadText(micMap("")));
+        for (const char* block : {"Vol", "Peq", "Lim", "Deess", "BusMatrix", "Level", "SenseThreshold", "SenseStatus"})
+            QTest::ignoreMessage(QtDebugMsg, qPrintable(QString("In/Mic?/%1 cannot be found").arg(block)));
+        QTest::ignoreMessage(QtDebugMsg, "Automix cannot be found");
+        MicGroupBox strip(0);
+        QCOMPARE(qobject_cast<MatrixButton*>(strip.findChild<QPushButton*>("chLabel"))->caption(), QString("Mic 1"));
+        QCOMPARE(strip.findChild<QPushButton*>("limButton")->text(), QString("Limiter"));
+        // Without a group the copy button only logs.
+        BusGroupBox bus(0);
+        QTest::ignoreMessage(QtDebugMsg, "no dspPar");
+        bus.openCopyDialog();
+    }
+
     void senseDialogNeedsASupportingMixer_data()
     {
         QTest::addColumn<int>("extra");  // -1: not connected
