@@ -37,8 +37,6 @@ constexpr int MaxClients = 16;
 constexpr qint64 ClientReadBuffer = 4 * (8 + 0xFFFF);
 constexpr qint64 ClientBacklogPause = 1 << 20;
 constexpr qint64 ClientBacklogDrop = 8 << 20;
-// The machine's presets.ini is a small text table.
-constexpr qint64 MaxPresetsFile = 1 << 20;
 
 // The seven buttons that need a mixer.
 const char* const machineButtons[] = {"presetsButton", "volButton",   "playerButton", "recorderButton",
@@ -358,7 +356,7 @@ void MainWindow::connectToMachine(ConnectionData cd, int push)
     }
     m_rpc.queueCommand(socket, CmdCode::StatusPoll, Payload::make(qint32(-1)));
 
-    const QByteArray presets = RemCmd::readFile(socket, &m_rpc, "presets.ini", MaxPresetsFile);
+    const QByteArray presets = RemCmd::readFile(socket, &m_rpc, "presets.ini", RemCmd::MaxSettingsFile);
     if (m_machineSocket != socket)
         return;  // the link broke while the file was read
     if (!presets.isEmpty())

@@ -30,6 +30,8 @@ public:
     // Largest content readFile collects unless the caller sets a lower limit; a QByteArray
     // holds a little less than 2 GiB.
     static constexpr qint64 MaxFileSize = 0x7F000000;
+    // Limit for the machine's small settings tables (presets.ini).
+    static constexpr qint64 MaxSettingsFile = 1 << 20;
 
     // Files (code 2 to read, 3 to write).
     // Whole file content in 512-byte blocks; an empty array on any error, and for a file
