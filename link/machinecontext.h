@@ -4,6 +4,8 @@
 // settings table.  The main window implements it; tests and the simulator use
 // BasicMachineContext.  Nothing below the application knows the main window itself.
 
+#include "link/connectiondata.h"
+
 #include <QIODevice>
 #include <QPointer>
 #include <QSettings>
@@ -21,6 +23,10 @@ public:
     virtual QSettings* settings() = 0;
     // The machine's presets.ini as read after the last connection.
     virtual StreamSettings* machineSettings() = 0;
+    // The socket to the connected streamer box; null while none is connected.
+    virtual QIODevice* sboxSocket() { return nullptr; }
+    // The descriptor of the connected streamer box (version, address ...).
+    virtual ConnectionData sboxData() const { return ConnectionData(); }
 
     // The process-wide context; null until one is installed.
     static MachineContext* instance();
@@ -36,9 +42,13 @@ public:
     QIODevice* machineSocket() override { return socket; }
     QSettings* settings() override { return localSettings; }
     StreamSettings* machineSettings() override { return table; }
+    QIODevice* sboxSocket() override { return sbox; }
+    ConnectionData sboxData() const override { return sboxDescriptor; }
 
     RpcService* rpc = nullptr;
     QPointer<QIODevice> socket;
     QSettings* localSettings = nullptr;
     StreamSettings* table = nullptr;
+    QPointer<QIODevice> sbox;
+    ConnectionData sboxDescriptor;
 };

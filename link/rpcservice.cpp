@@ -286,7 +286,11 @@ void RpcService::newData(QIODevice* dev)
     }
     const RpcCmdMethod method = it->method;  // the table may change while the handler runs
     QByteArray reply;
+    // Handlers may wait for replies and so dispatch further frames: restore the outer device.
+    const QPointer<QIODevice> outer = m_dispatching;
+    m_dispatching = dev;
     const bool answer = method(h, payload, reply);
+    m_dispatching = outer;
     if (!answer || h.cmd > RpcHeader::ReplyField || !guard || !guard->isOpen())
         return;
     if (reply.size() > RpcHeader::MaxPayload) {

@@ -98,6 +98,10 @@ public:
     // magic are skipped one at a time.  Every socket reader of the program uses this.
     void readFrames(QIODevice* dev);
 
+    // The device whose frame is being dispatched; null outside a dispatch.  Handlers of
+    // notifications use it to take them only from the peer they expect.
+    QIODevice* dispatchingDevice() const { return m_dispatching; }
+
     // Number of requests sent and not yet answered.
     int pendingCount() const { return m_pending.size(); }
     quint16 nextSequence() const { return m_seq; }
@@ -147,4 +151,5 @@ private:
     QHash<quint16, Pending> m_pending;
     QHash<quint16, AsyncReceiver> m_async;
     quint16 m_seq = 0;
+    QPointer<QIODevice> m_dispatching;
 };
