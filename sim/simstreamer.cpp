@@ -147,6 +147,7 @@ bool SimStreamer::read(const QByteArray& payload, QByteArray& reply)
     in >> kind;
     if (!in.ok())
         return true;  // an empty reply: nothing to read
+    m_machine->log(QStringLiteral("orvo read %1").arg(kind));
     Payload::Writer out(reply);
     switch (kind) {
     case Sbox::CameraCount:
