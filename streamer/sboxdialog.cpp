@@ -291,6 +291,7 @@ void SboxDialog::updateCamInterface()
         auto* box = new QGroupBox(title, ui->camList);
         box->setObjectName(QStringLiteral("camBox"));
         auto* row = new QHBoxLayout(box);
+        row->setContentsMargins(scaled(4), scaled(4), scaled(4), scaled(4));
         row->setSpacing(scaled(8));
         auto* still = new QLabel(box);
         still->setObjectName(QStringLiteral("inPreviewLabel"));
@@ -299,6 +300,7 @@ void SboxDialog::updateCamInterface()
         par->setObjectName(QStringLiteral("inParLabel"));
         auto* stat = new QLabel(box);
         stat->setObjectName(QStringLiteral("inStatLabel"));
+        stat->setWordWrap(true);  // long states take two lines rather than push the button out
         auto* activate = new StatusButton(tr("Activate"), box);
         activate->setObjectName(QStringLiteral("inActivateButton"));
         activate->setFocusPolicy(Qt::NoFocus);
