@@ -124,6 +124,11 @@ QSize SboxDialog::previewArea() const
     return ui->previewLbl->contentsRect().size();
 }
 
+QImage SboxDialog::shownPicture() const
+{
+    return ui->previewLbl->picture();
+}
+
 QString SboxDialog::stateText(int flags)
 {
     switch (Sbox::stateOf(flags)) {
@@ -371,7 +376,7 @@ void SboxDialog::newUdpFrame()
             continue;
         if (!m_decoder.decode(m_assembler.frameData(), m_assembler.frameSize(), previewArea()))
             continue;
-        ui->previewLbl->setPixmap(QPixmap::fromImage(m_decoder.image()));
+        ui->previewLbl->setPicture(m_decoder.image());
         m_noSignalShown = false;
         ++m_framesShown;
         m_noSignalTimer.start();
@@ -382,7 +387,7 @@ void SboxDialog::noSignalTimeout()
 {
     const QSize area = previewArea();
     if (m_noSignalScaled.isNull() || PreviewDecoder::coverSize(m_noSignal.size(), area) != m_noSignalScaled.size())
-        m_noSignalScaled = m_noSignal.scaled(area, Qt::KeepAspectRatioByExpanding, Qt::FastTransformation);
-    ui->previewLbl->setPixmap(m_noSignalScaled);
+        m_noSignalScaled = m_noSignal.toImage().scaled(area, Qt::KeepAspectRatioByExpanding, Qt::FastTransformation);
+    ui->previewLbl->setPicture(m_noSignalScaled);
     m_noSignalShown = true;
 }

@@ -40,8 +40,10 @@ public:
     int cameraCount() const { return m_cameraCount; }
     int activeCamera() const { return m_activeCamera; }
     const PreviewAssembler& assembler() const { return m_assembler; }
-    // Preview pictures shown since the dialog opened, and whether "No Signal" shows now.
+    // Preview pictures shown since the dialog opened, the one showing, and whether it is
+    // the "No Signal" picture.
     int framesShown() const { return m_framesShown; }
+    QImage shownPicture() const;
     bool noSignalShown() const { return m_noSignalShown; }
     // The area the preview covers; pictures are decoded for it.
     QSize previewArea() const;
@@ -90,7 +92,7 @@ private:
     PreviewDecoder m_decoder;
     QByteArray m_datagram;  // one datagram, allocated once
     QPixmap m_noSignal;
-    QPixmap m_noSignalScaled;
+    QImage m_noSignalScaled;
     int m_framesShown = 0;
     bool m_noSignalShown = false;
     bool m_readingStills = false;

@@ -359,12 +359,11 @@ private slots:
         QCOMPARE(lines, log);
         if (shown) {
             // Decoded at the size it is shown: the picture covers the label, aspect kept.
-            const QPixmap* pixmap = dialog->findChild<QLabel*>("previewLbl")->pixmap();
-            QVERIFY(pixmap);
+            const QImage shown = dialog->shownPicture();
             const QSize area = dialog->previewArea();
-            QVERIFY(pixmap->width() >= area.width() && pixmap->height() >= area.height());
-            QVERIFY(pixmap->width() == area.width() || pixmap->height() == area.height());
-            QCOMPARE(QColor(pixmap->toImage().pixel(pixmap->width() / 2, pixmap->height() / 2)).red() > 150, true);
+            QVERIFY(shown.width() >= area.width() && shown.height() >= area.height());
+            QVERIFY(shown.width() == area.width() || shown.height() == area.height());
+            QVERIFY(QColor(shown.pixel(shown.width() / 2, shown.height() / 2)).red() > 150);
         }
     }
 
@@ -379,8 +378,7 @@ private slots:
         QTest::qWait(3500);
         QVERIFY(!dialog->noSignalShown());
         QTRY_VERIFY_WITH_TIMEOUT(dialog->noSignalShown(), 1500);
-        const QPixmap* pixmap = dialog->findChild<QLabel*>("previewLbl")->pixmap();
-        QVERIFY(pixmap && pixmap->width() >= dialog->previewArea().width());
+        QVERIFY(dialog->shownPicture().width() >= dialog->previewArea().width());
         send(1);
         QTRY_COMPARE(dialog->framesShown(), 1);
         QVERIFY(!dialog->noSignalShown());
