@@ -217,7 +217,8 @@ bool SimStreamer::readFile(const QByteArray& payload, QByteArray& reply)
     QByteArray& image = m_stillCache[camera];
     if (pos == 0 || image.isEmpty())
         image = still(camera);  // one picture for the whole read
-    const QByteArray block = pos < image.size() ? image.mid(int(pos), count) : QByteArray("", 0);
+    // A block as large as asked for, within what one reply frame carries.
+    const QByteArray block = pos < image.size() ? image.mid(int(pos), qMin<int>(count, 32768)) : QByteArray("", 0);
     reply = Payload::make(qint64(image.size()), pos, block);
     return true;
 }
