@@ -50,6 +50,8 @@ public:
     QIODevice* machineSocket() override;
     QSettings* settings() override { return m_settings; }
     StreamSettings* machineSettings() override { return &m_machineSettings; }
+    QString machineType() override;
+    QObject* dspContainer() override { return m_container.data(); }
 
     QString styleFilePath() const { return m_styleFile; }
     QDialog* screen(Screen screen) const;
@@ -93,7 +95,9 @@ public slots:
     void disconnectedTcpConnection();
     void clientTcpData();
     void newNotifyData(QByteArray frame);
-    void writeFile(QString name, QByteArray data);
+    // Writes a file on the machine; true when every block was written.  Without a mixer it
+    // says "Not connected" and returns false.
+    bool writeFile(const QString& name, const QByteArray& data) override;
     void presetsOpen();
     void connectionOpen();
     void controlsOpen();

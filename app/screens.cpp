@@ -1,9 +1,11 @@
 #include "screens.h"
 
 #include "app/mainwindow.h"
+#include "presets/presetsscreens.h"
 #include "streamer/sboxscreen.h"
 
 void registerScreens()
 {
+    registerPresetsScreens<MainWindow>();
     MainWindow::setScreenFactory(MainWindow::SboxScreen, sboxScreenFactory());
 }

@@ -9,6 +9,7 @@
 #include <QIODevice>
 #include <QPointer>
 #include <QSettings>
+#include <QString>
 
 class RpcService;
 class StreamSettings;
@@ -27,6 +28,15 @@ public:
     virtual QIODevice* sboxSocket() { return nullptr; }
     // The descriptor of the connected streamer box (version, address ...).
     virtual ConnectionData sboxData() const { return ConnectionData(); }
+    // Writes a whole file on the connected mixer and waits for its answers: true only when
+    // every block was written.  False while no mixer is connected.
+    virtual bool writeFile(const QString& name, const QByteArray& data);
+    // The type named in the connected mixer's descriptor ("Vexa Compact-D" ...); empty while
+    // no mixer is connected.
+    virtual QString machineType() { return QString(); }
+    // The parameter model built from the connected mixer's map (a DspParContainer); null
+    // before the first map.
+    virtual QObject* dspContainer() { return nullptr; }
 
     // The process-wide context; null until one is installed.
     static MachineContext* instance();
@@ -44,6 +54,8 @@ public:
     StreamSettings* machineSettings() override { return table; }
     QIODevice* sboxSocket() override { return sbox; }
     ConnectionData sboxData() const override { return sboxDescriptor; }
+    QString machineType() override { return socket ? type : QString(); }
+    QObject* dspContainer() override { return container; }
 
     RpcService* rpc = nullptr;
     QPointer<QIODevice> socket;
@@ -51,4 +63,6 @@ public:
     StreamSettings* table = nullptr;
     QPointer<QIODevice> sbox;
     ConnectionData sboxDescriptor;
+    QString type;
+    QPointer<QObject> container;
 };

@@ -9,6 +9,7 @@
 #include <QLoggingCategory>
 #include <QString>
 #include <QVariant>
+#include <functional>
 
 class RpcService;
 
@@ -37,6 +38,10 @@ public:
     // reports progress through the service's slowData.  Replies are not examined; false
     // when a block could not be sent.
     static bool writeFile(QIODevice* dev, RpcService* service, const QString& name, const QByteArray& data);
+    // The same blocks, then waits for the machine's answers: true only when every block was
+    // answered with all of its bytes written.  The blocks go out without waiting for each
+    // other; the last one is a synchronous call, and the link answers in order.
+    static bool writeFileChecked(QIODevice* dev, RpcService* service, const QString& name, const QByteArray& data);
 
     // The command's exit status; -1 when the call fails or the reply is empty.
     static int runCommand(QIODevice* dev, RpcService* service, const QString& text);
@@ -76,6 +81,10 @@ public:
     static bool saveListToUsb(QIODevice* dev, RpcService* service);
 
 private:
+    // Sends the content in 512-byte blocks through send(payload, position, block length,
+    // last), with the progress reports of the service; false as soon as send fails.
+    static bool sendFileBlocks(RpcService* service, const QString& name, const QByteArray& data,
+                               const std::function<bool(const QByteArray&, int, int, bool)>& send);
     // Synchronous call; false when the service is missing or the call fails.
     static bool call(QIODevice* dev, RpcService* service, quint16 code, const QByteArray& request,
                      QByteArray& reply);

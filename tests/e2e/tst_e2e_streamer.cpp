@@ -105,7 +105,7 @@ private slots:
         QCOMPARE(camText(2, "inParLabel"), QString("1280x720"));
         QCOMPARE(camText(3, "inStatLabel"), QString("CONNECTING"));
         QCOMPARE(screen()->findChild<QLabel*>("outStatLabel")->text(), QString("STOP"));
-        QTRY_VERIFY(boxes().at(0)->findChild<QLabel*>("inPreviewLabel")->pixmap());
+        QTRY_VERIFY(!boxes().at(0)->findChild<QLabel*>("inPreviewLabel")->pixmap(Qt::ReturnByValue).isNull());
         QTRY_VERIFY_WITH_TIMEOUT(screen()->framesShown() > 10, 5000);
         QVERIFY(!screen()->noSignalShown());
 

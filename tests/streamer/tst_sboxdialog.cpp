@@ -187,9 +187,9 @@ private slots:
         // What the box reported went nowhere.
         QVERIFY(writes().isEmpty());
         // Every camera's still, read line by line and shown at 120 x 66.
-        QTRY_VERIFY(boxes().at(2)->findChild<QLabel*>("inPreviewLabel")->pixmap());
-        const QPixmap* still = boxes().at(2)->findChild<QLabel*>("inPreviewLabel")->pixmap();
-        QCOMPARE(still->size(), QSize(120, 66));
+        QLabel* still = boxes().at(2)->findChild<QLabel*>("inPreviewLabel");
+        QTRY_VERIFY(!still->pixmap(Qt::ReturnByValue).isNull());
+        QCOMPARE(still->pixmap(Qt::ReturnByValue).size(), QSize(120, 66));
         QCOMPARE(framesOf(CmdCode::ReadFile).size(), 3 * RemCmd::ImageHeight);
     }
 
