@@ -42,6 +42,10 @@ void addTourSteps()
         tour.waitFor([&] { return dialog && dialog->findChild<QLabel*>(QStringLiteral("outStatLabel"))->property("state") == "ok"; }, 6000);
         const int shown = dialog->framesShown();
         tour.waitFor([&] { return dialog && dialog->framesShown() > shown + 5; });
+        // The last picture holds still while the screen is grabbed (a repaint half-way
+        // through would tear it); "No Signal" comes only after four seconds.
+        tour.simControl(QStringLiteral("preview stop"));
+        tour.wait(300);
         tour.shoot(QStringLiteral("streamer"), dialog);
     });
     // The preview stops: "No Signal" after a little more than four seconds.
@@ -49,7 +53,7 @@ void addTourSteps()
         QPointer<SboxDialog> dialog = tour.mainWindow()->findChild<SboxDialog*>();
         if (!dialog)
             return;
-        tour.simControl(QStringLiteral("preview stop"));
+        tour.simControl(QStringLiteral("preview stop"));  // already, unless the last step ended early
         if (tour.waitFor([&] { return dialog && dialog->noSignalShown(); }, 8000))
             tour.shoot(QStringLiteral("streamer-no-signal"), dialog);
         tour.simControl(QStringLiteral("preview normal"));
