@@ -2,8 +2,10 @@
 
 #include "app/mainwindow.h"
 #include "presets/presetsscreens.h"
+#include "streamer/sboxscreen.h"
 
 void registerScreens()
 {
     registerPresetsScreens<MainWindow>();
+    MainWindow::setScreenFactory(MainWindow::SboxScreen, sboxScreenFactory());
 }
