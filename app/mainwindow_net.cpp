@@ -500,7 +500,8 @@ void MainWindow::registerPanelHandlers()
         Payload::Reader in(p);
         QString key;
         QVariant value;
-        in >> key >> value;
+        in >> key;
+        Payload::readPlainVariant(in, value);
         r.clear();
         if (!in.ok() || key.isEmpty() || !value.isValid())
             return true;
