@@ -1,5 +1,7 @@
-// The key-value text of the machine's small files: any text parses, and the text written
-// from a table reads back as the same table (writing it again gives the same bytes).
+// The key-value text of the machine's small files: any text parses, and text this class
+// wrote reads back as the same table.  (A table read from foreign text may hold line breaks
+// inside keys and values; the writer turns them into blanks, so only its own text is
+// expected to read back unchanged.)
 
 #include "fuzzsupport.h"
 
@@ -8,10 +10,11 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     fuzz::ensureApplication();
-    StreamSettings settings(fuzz::bytes(data, size));
-    const QByteArray written = settings.toByteArray();
-    StreamSettings again(written);
-    FUZZ_CHECK(again.count() == settings.count());
+    StreamSettings foreign(fuzz::bytes(data, size));
+    const StreamSettings own(foreign.toByteArray());
+    const QByteArray written = own.toByteArray();
+    const StreamSettings again(written);
+    FUZZ_CHECK(again.table() == own.table());
     FUZZ_CHECK(again.toByteArray() == written);
     return 0;
 }
