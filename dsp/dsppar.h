@@ -59,7 +59,8 @@ public:
     virtual void loadCfg(QSettings& settings, const QString& prefix);
     virtual void writeData(QDataStream& out, int index);
     // Reads the block's data and applies it, but only when all of it was there and valid:
-    // a short or corrupt message changes nothing.
+    // a short or corrupt message changes nothing.  Blocks override decodeData(), which the
+    // container also uses for the machine's messages.
     virtual void readData(QDataStream& in);
     // Reads the block's data into temporaries, changing nothing; the result applies them.
     // A value the block cannot use (a double that is not finite, an index that cannot
