@@ -66,8 +66,8 @@ void DspMapLoader::load(QIODevice* device)
         // Repetitions read lines again: the count of lines read bounds the time a map takes.
         if (m_full)
             break;
-        if (++lines > DspParContainer::MaxMapLines) {
-            qCDebug(lcDsp, "Vexa map: more than %d lines, the rest is ignored", DspParContainer::MaxMapLines);
+        if (++lines > m_container->mapLimits().lines) {
+            qCDebug(lcDsp, "Vexa map: more than %d lines, the rest is ignored", m_container->mapLimits().lines);
             break;
         }
         // At most 2047 bytes (readLine's limit counts a terminating byte); the rest of a
@@ -90,11 +90,11 @@ void DspMapLoader::load(QIODevice* device)
 
 bool DspMapLoader::roomForObject()
 {
-    if (m_objects < DspParContainer::MaxMapObjects) {
+    if (m_objects < m_container->mapLimits().objects) {
         ++m_objects;
         return true;
     }
-    qCDebug(lcDsp, "Vexa map: more than %d objects, the rest is ignored", DspParContainer::MaxMapObjects);
+    qCDebug(lcDsp, "Vexa map: more than %d objects, the rest is ignored", m_container->mapLimits().objects);
     m_full = true;
     return false;
 }
@@ -126,9 +126,9 @@ void DspMapLoader::grouprep(const QStringList& args)
     int count = args.value(2).toInt(&ok);
     DspPar* group = newGroup(id, name.replace(QLatin1Char('@'), QLatin1Char('0')));
     if (args.size() >= 4 && ok && count != 0) {
-        if (count < 0 || count > DspParContainer::MaxMapRepetitions) {
-            qCDebug(lcDsp, "Vexa map: grouprep count %d capped at %d", count, DspParContainer::MaxMapRepetitions);
-            count = count < 0 ? 1 : DspParContainer::MaxMapRepetitions;
+        if (count < 0 || count > m_container->mapLimits().repetitions) {
+            qCDebug(lcDsp, "Vexa map: grouprep count %d capped at %d", count, m_container->mapLimits().repetitions);
+            count = count < 0 ? 1 : m_container->mapLimits().repetitions;
         }
         m_count = count;
         m_base = id;

@@ -313,7 +313,7 @@ void DspParContainer::registerPar(DspPar* par)
 
 int DspParContainer::takeMapElements(int n)
 {
-    const int granted = qBound(0, n, MaxMapElements - m_mapElements);
+    const int granted = qBound(0, n, m_limits.elements - m_mapElements);
     m_mapElements += granted;
     return granted;
 }

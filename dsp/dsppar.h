@@ -145,11 +145,16 @@ public:
     quint32 mapVersion() const { return m_version; }
 
     // What a map may build, so that no map can exhaust the panel: objects (one per id),
-    // elements of all blocks together, repetitions of one group, lines read.
-    static constexpr int MaxMapObjects = 65536;
-    static constexpr int MaxMapElements = 262144;
-    static constexpr int MaxMapRepetitions = 1000;
-    static constexpr int MaxMapLines = 100000;
+    // elements (bands, crosspoints, channels) of all blocks together, repetitions of one
+    // group, lines read (repetitions read lines again).
+    struct MapLimits {
+        int objects = 65536;
+        int elements = 262144;
+        int repetitions = 1000;
+        int lines = 100000;
+    };
+    const MapLimits& mapLimits() const { return m_limits; }
+    void setMapLimits(const MapLimits& limits) { m_limits = limits; }
     // Takes up to n elements from the budget of the map being loaded; the number granted.
     int takeMapElements(int n);
 
@@ -178,6 +183,7 @@ private:
     QString m_program = QStringLiteral("undefined");
     quint32 m_version = 0;
     bool m_nosaveOnly = false;
+    MapLimits m_limits;
     int m_mapElements = 0;  // elements the loaded maps have built
 };
 

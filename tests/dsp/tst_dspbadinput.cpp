@@ -152,7 +152,7 @@ void TstDspBadInput::mapBudgetBoundsRepetitionsAndElements()
     clock.start();
     DspParContainer endless;
     loadText(&endless, "grouprep 1 G@ 2147483647 1\nendgroup\n");
-    QCOMPARE(endless.findChildren<DspPar*>().size(), DspParContainer::MaxMapRepetitions);
+    QCOMPARE(endless.findChildren<DspPar*>().size(), DspParContainer::MapLimits().repetitions);
 
     // Each copy asks for a frame's worth of bands: the map's element budget runs out.
     DspParContainer greedy;
@@ -160,7 +160,7 @@ void TstDspBadInput::mapBudgetBoundsRepetitionsAndElements()
     int elements = 0;
     for (DspParPeq* peq : greedy.findChildren<DspParPeq*>())
         elements += peq->bandCount();
-    QCOMPARE(elements, DspParContainer::MaxMapElements);
+    QCOMPARE(elements, DspParContainer::MapLimits().elements);
     QCOMPARE(elementCount(greedy.findPar(60000)), 0);  // the budget is spent
     QVERIFY2(clock.elapsed() < 20000, qPrintable(QString::number(clock.elapsed())));
 }

@@ -14,11 +14,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     file.setData(fuzz::bytes(data, size));
     file.open(QIODevice::ReadOnly | QIODevice::Text);
     DspParContainer container;
+    // Small limits keep every input cheap; the caps' code runs all the same.
+    DspParContainer::MapLimits limits;
+    limits.objects = 256;
+    limits.elements = 1024;
+    limits.repetitions = 8;
+    limits.lines = 2000;
+    container.setMapLimits(limits);
     container.loadMap(&file);
     container.stopPolling();
 
     const QList<DspPar*> blocks = container.findChildren<DspPar*>();
-    FUZZ_CHECK(blocks.size() <= DspParContainer::MaxMapObjects);
+    FUZZ_CHECK(blocks.size() <= limits.objects);
     for (DspPar* block : blocks) {
         if (block->hasParChildren())
             continue;
