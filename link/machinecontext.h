@@ -7,6 +7,7 @@
 #include <QIODevice>
 #include <QPointer>
 #include <QSettings>
+#include <QString>
 
 class RpcService;
 class StreamSettings;
@@ -21,6 +22,15 @@ public:
     virtual QSettings* settings() = 0;
     // The machine's presets.ini as read after the last connection.
     virtual StreamSettings* machineSettings() = 0;
+    // Writes a whole file on the connected mixer and waits for its answers: true only when
+    // every block was written.  False while no mixer is connected.
+    virtual bool writeFile(const QString& name, const QByteArray& data);
+    // The type named in the connected mixer's descriptor ("Vexa Compact-D" ...); empty while
+    // no mixer is connected.
+    virtual QString machineType() { return QString(); }
+    // The parameter model built from the connected mixer's map (a DspParContainer); null
+    // before the first map.
+    virtual QObject* dspContainer() { return nullptr; }
 
     // The process-wide context; null until one is installed.
     static MachineContext* instance();
@@ -36,9 +46,13 @@ public:
     QIODevice* machineSocket() override { return socket; }
     QSettings* settings() override { return localSettings; }
     StreamSettings* machineSettings() override { return table; }
+    QString machineType() override { return socket ? type : QString(); }
+    QObject* dspContainer() override { return container; }
 
     RpcService* rpc = nullptr;
     QPointer<QIODevice> socket;
     QSettings* localSettings = nullptr;
     StreamSettings* table = nullptr;
+    QString type;
+    QPointer<QObject> container;
 };
