@@ -4,6 +4,7 @@
 // long as the program (settings, RPC service, sockets, the machine's settings table) and
 // is the process-wide MachineContext.
 
+#include "link/confinedfolder.h"
 #include "link/connectiondata.h"
 #include "link/machinecontext.h"
 #include "link/rpcservice.h"
@@ -63,18 +64,16 @@ public:
     QString styleFilePath() const { return m_styleFile; }
     QDialog* screen(Screen screen) const;
     const ConnectionData& machineData() const { return m_machineData; }
-    const ConnectionData& sboxData() const { return m_sboxData; }
+    ConnectionData sboxData() const override { return m_sboxData; }
     // Model number of the last accepted mixer descriptor: 128 large, 82 compact, 0 unknown.
     int model() const { return m_model; }
-    QIODevice* sboxSocket();
+    QIODevice* sboxSocket() override;
 
     // The "PNLO" descriptor this panel announces and answers with.
     QByteArray panelDescriptor() const;
     // Starts (or restarts with ms) the settle timer of a changed file; notification 4 with
     // the name follows when it runs out.
     void scheduleFileNotice(const QString& name, int ms);
-    // Settings keys that peers may neither read nor see through the local server.
-    static bool isSecretKey(const QString& key);
 
     // "/vexa/memio" arguments that set the backlight to level percent (clamped to 0..100).
     static QStringList backlightArguments(int level);
@@ -129,8 +128,15 @@ private:
     // Closes every socket and drops the parameter model before the window's members go.
     void stopNetwork();
     void registerPanelHandlers();
+    // The resource folder as the local server serves it, the settings file kept out.
+    ConfinedFolder servedFolder() const;
     // The connection button and the seven machine buttons in the connected or idle look.
     void showMachineLinked(bool linked);
+    // True while events are run from inside some call (a waiting RPC call, a modal dialog),
+    // which may be code of the parameter model: the model is not replaced then.
+    bool modelMayBeInUse() const;
+    // Forgets a local client and closes its socket.
+    void dropClient(QTcpSocket* socket);
     // Forgets a socket that never became the machine or streamer socket.
     void discardSocket(QTcpSocket* socket);
 
@@ -159,6 +165,7 @@ private:
     QPointer<QTcpSocket> m_attemptSocket;      // the mixer socket while connectToMachine runs
     bool m_connecting = false;                 // connectToMachine is running
     bool m_sboxConnecting = false;
+    bool m_sboxReopen = false;                 // the streamer screen opens when the box (re)connects
     QTimer* m_scanTimer = nullptr;
     QTimer* m_holdTimer = nullptr;             // a press held on volButton opens the editor
 };

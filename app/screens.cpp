@@ -3,9 +3,11 @@
 #include "app/mainwindow.h"
 #include "editor/editorscreens.h"
 #include "presets/presetsscreens.h"
+#include "streamer/sboxscreen.h"
 
 void registerScreens()
 {
     registerPresetsScreens<MainWindow>();
+    MainWindow::setScreenFactory(MainWindow::SboxScreen, sboxScreenFactory());
     MainWindow::setEditorFactory(registerEditor());
 }

@@ -5,7 +5,7 @@
 #include "editor/copydatadialog.h"
 #include "editor/editorsupport.h"
 #include "link/machinecontext.h"
-#include "panel/panelenv.h"
+#include "link/servedsettings.h"
 #include "panel/prompter.h"
 #include "widgets/matrixbutton.h"
 #include "widgets/spectrumbutton.h"

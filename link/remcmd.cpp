@@ -11,9 +11,6 @@ Q_LOGGING_CATEGORY(lcRemCmd, "corvid.remcmd")
 
 namespace {
 
-// Largest content readFile collects; a QByteArray holds a little less than 2 GiB.
-constexpr qint64 MaxFileSize = 0x7F000000;
-
 // Reply of a file block read: file size, position of the block, the block.
 struct BlockReply {
     qint64 fileSize = 0;
@@ -58,8 +55,9 @@ bool RemCmd::call(QIODevice* dev, RpcService* service, quint16 code, const QByte
     return service->sendCommand(dev, code, request, reply);
 }
 
-QByteArray RemCmd::readFile(QIODevice* dev, RpcService* service, const QString& name)
+QByteArray RemCmd::readFile(QIODevice* dev, RpcService* service, const QString& name, qint64 maxSize)
 {
+    maxSize = qMin(maxSize, MaxFileSize);
     QByteArray content;
     qint64 pos = 0;
     qint64 fileSize = 0;
@@ -81,7 +79,7 @@ QByteArray RemCmd::readFile(QIODevice* dev, RpcService* service, const QString& 
             qCDebug(lcRemCmd, "RemCmd::readFile data.size() != 512");
             return QByteArray();
         }
-        if (fileSize > MaxFileSize) {
+        if (fileSize > maxSize) {
             qCDebug(lcRemCmd, "RemCmd::readFile file too large %lld", qlonglong(fileSize));
             return QByteArray();
         }
@@ -210,7 +208,7 @@ QVariant RemCmd::replyVariant(QIODevice* dev, RpcService* service, quint16 code,
         return QVariant();
     QVariant value;
     Payload::Reader r(reply);
-    r >> value;
+    Payload::readPlainVariant(r, value);
     return r.ok() ? value : QVariant();
 }
 

@@ -27,9 +27,17 @@ public:
     static bool replyBool(const QByteArray& reply);
     static int replyInt(const QByteArray& reply);
 
+    // Largest content readFile collects unless the caller sets a lower limit; a QByteArray
+    // holds a little less than 2 GiB.
+    static constexpr qint64 MaxFileSize = 0x7F000000;
+    // Limit for the machine's small settings tables (presets.ini).
+    static constexpr qint64 MaxSettingsFile = 1 << 20;
+
     // Files (code 2 to read, 3 to write).
-    // Whole file content in 512-byte blocks; an empty array on any error.
-    static QByteArray readFile(QIODevice* dev, RpcService* service, const QString& name);
+    // Whole file content in 512-byte blocks; an empty array on any error, and for a file
+    // that the peer announces larger than maxSize (refused before anything is collected).
+    static QByteArray readFile(QIODevice* dev, RpcService* service, const QString& name,
+                               qint64 maxSize = MaxFileSize);
     // True when the file exists and is not empty.
     static bool fileExists(QIODevice* dev, RpcService* service, const QString& name);
     // A 240 x 135 image read row by row; rows that could not be read stay black.

@@ -25,8 +25,3 @@ QString versionText(quint32 v);
 
 // The panel's own version number.
 constexpr quint32 PanelVersion = 0x1314A;
-
-// The panelo.ini key holding the password of the concealed equalisers, and its default.
-// The key is a secret: peers of the local server can set it but never read it.
-constexpr const char* HiddenFilterPasswordKey = "hiddenFilterPwd";
-constexpr const char* DefaultHiddenFilterPassword = "tarpon";

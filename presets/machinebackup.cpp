@@ -122,7 +122,7 @@ MachineBackup::Outcome MachineBackup::restore(QWidget* parent, const std::functi
     if (done && machine() && c->machineSettings()) {
         // The restored presets.ini replaces the table at once, so nothing written from the
         // screens later brings back the names and passwords the restore replaced.
-        const QByteArray presets = RemCmd::readFile(machine(), service(), QStringLiteral("presets.ini"));
+        const QByteArray presets = RemCmd::readFile(machine(), service(), QStringLiteral("presets.ini"), RemCmd::MaxSettingsFile);
         if (!presets.isEmpty())
             c->machineSettings()->parse(presets);
     }

@@ -7,6 +7,7 @@
 
 #include "link/connectiondata.h"
 #include "link/machinecontext.h"
+#include "link/servedsettings.h"
 #include "panel/panelenv.h"
 #include "panel/prompter.h"
 

@@ -71,6 +71,8 @@ private slots:
     void readFileInBlocks();
     void readFileFaultyPeer_data();
     void readFileFaultyPeer();
+    void readFileLimit_data();
+    void readFileLimit();
     void writeFileBlocks_data();
     void writeFileBlocks();
     void writeFileOnClosedLink();
@@ -288,6 +290,32 @@ void TestRemCmd::readFileFaultyPeer()
         QTest::ignoreMessage(QtDebugMsg, qPrintable(debug));
     const QByteArray content = RemCmd::readFile(peer->client, service.get(), "f");
     QVERIFY(content.isEmpty());
+    QCOMPARE(peer->frames.size(), requests);
+}
+
+void TestRemCmd::readFileLimit_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<int>("requests");
+    QTest::newRow("at the limit") << 1536 << 1536 << 3;
+    QTest::newRow("one byte over") << 1537 << 1536 << 1;
+}
+
+void TestRemCmd::readFileLimit()
+{
+    QFETCH(int, size);
+    QFETCH(int, limit);
+    QFETCH(int, requests);
+    // The peer announces `size`; blocks are served as asked.
+    peer->script = [size](ScriptPeer& p, const PeerFrame& f) {
+        const FileRequest r = parseFileRequest(f.payload);
+        p.reply(f, fileReply(size, r.pos, patterned(int(qMin<qint64>(r.count, size - r.pos)))));
+    };
+    if (size > limit)
+        QTest::ignoreMessage(QtDebugMsg, qPrintable(QString("RemCmd::readFile file too large %1").arg(size)));
+    const QByteArray content = RemCmd::readFile(peer->client, service.get(), "presets.ini", limit);
+    QCOMPARE(content.size(), size > limit ? 0 : size);
     QCOMPARE(peer->frames.size(), requests);
 }
 

@@ -195,8 +195,9 @@ private slots:
         QTRY_COMPARE(greenStems(column), QStringList{"Preset2x2"});
 
         // The column recalls too; a slot the machine has no file for keeps the old mark.
+        const int from = sim->lines().size();
         loadButtonOf(column, "List3")->click();
-        QVERIFY(!sim->waitFor("recall List3.vexa flag=1", 5000, sim->lines().size() - 3).isEmpty());
+        QVERIFY(!sim->waitFor("recall List3.vexa flag=1", 5000, from).isEmpty());
         QTRY_COMPARE(greenStems(column), QStringList{"List3"});
         queue({int(QMessageBox::Ok)});
         loadButtonOf(column, "List8")->click();
