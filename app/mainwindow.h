@@ -50,6 +50,8 @@ public:
     QIODevice* machineSocket() override;
     QSettings* settings() override { return m_settings; }
     StreamSettings* machineSettings() override { return &m_machineSettings; }
+    DspParContainer* dspContainer() override;
+    int mixerModel() override { return m_model; }
 
     QString styleFilePath() const { return m_styleFile; }
     QDialog* screen(Screen screen) const;

@@ -114,6 +114,11 @@ void MainWindow::stopNetwork()
         MachineContext::setInstance(nullptr);
 }
 
+DspParContainer* MainWindow::dspContainer()
+{
+    return qobject_cast<DspParContainer*>(m_container.data());
+}
+
 QIODevice* MainWindow::sboxSocket()
 {
     return m_sboxSocket.data();

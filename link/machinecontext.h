@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QSettings>
 
+class DspParContainer;
 class RpcService;
 class StreamSettings;
 
@@ -21,6 +22,10 @@ public:
     virtual QSettings* settings() = 0;
     // The machine's presets.ini as read after the last connection.
     virtual StreamSettings* machineSettings() = 0;
+    // The parameter blocks of the connected mixer's map; null before a map was loaded.
+    virtual DspParContainer* dspContainer() { return nullptr; }
+    // Model code of the connected mixer: 128 large, 82 compact, 0 unknown.
+    virtual int mixerModel() { return 0; }
 
     // The process-wide context; null until one is installed.
     static MachineContext* instance();
@@ -36,9 +41,13 @@ public:
     QIODevice* machineSocket() override { return socket; }
     QSettings* settings() override { return localSettings; }
     StreamSettings* machineSettings() override { return table; }
+    DspParContainer* dspContainer() override { return container; }
+    int mixerModel() override { return model; }
 
     RpcService* rpc = nullptr;
     QPointer<QIODevice> socket;
     QSettings* localSettings = nullptr;
     StreamSettings* table = nullptr;
+    DspParContainer* container = nullptr;
+    int model = 0;
 };

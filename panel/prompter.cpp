@@ -1,6 +1,7 @@
 #include "prompter.h"
 
 #include <QGuiApplication>
+#include <QInputDialog>
 #include <QLoggingCategory>
 #include <QQueue>
 
@@ -18,6 +19,12 @@ QStringList& askedTexts()
     return list;
 }
 
+bool noScreen()
+{
+    const QString platform = QGuiApplication::platformName();
+    return platform == QLatin1String("offscreen") || platform == QLatin1String("minimal");
+}
+
 QMessageBox::StandardButton box(QMessageBox::Icon icon, QWidget* parent, const QString& title, const QString& text,
                                 QMessageBox::StandardButtons buttons, QMessageBox::StandardButton fallback)
 {
@@ -26,8 +33,7 @@ QMessageBox::StandardButton box(QMessageBox::Icon icon, QWidget* parent, const Q
         return answer.isNull() ? fallback : QMessageBox::StandardButton(answer.toInt());
     // Without a screen (offscreen rendering, the screenshot tool, tests) nobody could ever
     // answer a modal box: report the message and take the default answer instead of waiting.
-    const QString platform = QGuiApplication::platformName();
-    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) {
+    if (noScreen()) {
         qCWarning(lcPrompt, "%s: %s", qPrintable(title), qPrintable(text));
         return fallback;
     }
@@ -87,4 +93,20 @@ QMessageBox::StandardButton Prompter::question(QWidget* parent, const QString& t
                                                QMessageBox::StandardButtons buttons)
 {
     return box(QMessageBox::Question, parent, title, text, buttons, QMessageBox::NoButton);
+}
+
+QString Prompter::textInput(QWidget* parent, const QString& title, const QString& label, const QString& text)
+{
+    QVariant answer;
+    if (takeAnswer(label, &answer))
+        return answer.isNull() ? QString() : answer.toString();
+    if (noScreen()) {
+        qCWarning(lcPrompt, "%s: %s", qPrintable(title), qPrintable(label));
+        return QString();
+    }
+    bool ok = false;
+    const QString result = QInputDialog::getText(parent, title, label, QLineEdit::Normal, text, &ok);
+    if (!ok)
+        return QString();
+    return result.isNull() ? QString(QLatin1String("")) : result;
 }

@@ -24,6 +24,10 @@ public:
     static QMessageBox::StandardButton question(QWidget* parent, const QString& title, const QString& text,
                                                 QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No);
 
+    // The toolkit's one-line text input dialog; a null string when cancelled.
+    static QString textInput(QWidget* parent, const QString& title, const QString& label,
+                             const QString& text = QString());
+
     // Used by the prompts themselves: true (and the answer) when a queued answer serves `text`.
     static bool takeAnswer(const QString& text, QVariant* answer);
 };

@@ -335,7 +335,7 @@ private:
                     feedback(c, ms);
             }
         }
-        recordMeters(buses);
+        recordMeters();
     }
 
     // Levels of the sources routed to crosspoint `index` of their matrices.
@@ -387,8 +387,14 @@ private:
         return false;
     }
 
-    void recordMeters(const QList<Channel*>& buses)
+    // The recorder's inputs are every channel in turn: microphones, players, buses, outputs.
+    void recordMeters()
     {
+        QList<const Channel*> inputs;
+        for (const QList<Channel>* family : {&m_mics, &m_players, &m_buses, &m_outs}) {
+            for (const Channel& c : *family)
+                inputs.append(&c);
+        }
         const char* sides[] = {"L", "R"};
         for (const char* side : sides) {
             auto* rb = qobject_cast<DspParReadback*>(findParPath(m_container, QStringLiteral("RecLevel") + QLatin1String(side)));
@@ -396,9 +402,9 @@ private:
             if (!rb)
                 continue;
             QList<double> levels;
-            for (int b = 0; mx && b < buses.size() && b < mx->count(); ++b) {
-                if (mx->isOn(b) && buses[b]->output > Silence)
-                    levels.append(buses[b]->output + mx->level(b));
+            for (int i = 0; mx && i < inputs.size() && i < mx->count(); ++i) {
+                if (mx->isOn(i) && inputs[i]->output > Silence)
+                    levels.append(inputs[i]->output + mx->level(i));
             }
             double level = dbSum(levels);
             auto* vol = qobject_cast<DspParVolume*>(findParPath(m_container, QStringLiteral("RecVol")));

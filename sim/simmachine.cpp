@@ -410,3 +410,8 @@ int SimMachine::sendUnknownRequest(quint16 code)
     }
     return n;
 }
+
+void SimMachine::setStreaming(bool on)
+{
+    m_streaming = on;
+}

@@ -66,6 +66,9 @@ public:
     quint32 seed() const { return m_options.seed; }
     // Milliseconds since start: the clock of every simulated process.
     qint64 elapsedMs() const { return m_clock.elapsed(); }
+    // True while the simulated Orvo streams: the recorder refuses to start meanwhile.
+    bool isStreaming() const { return m_streaming; }
+    void setStreaming(bool on);
 
     // Registers a request handler.  Unless open, a connection that has not passed the access
     // check gets no answer.  The handler may read currentConnection().
@@ -143,4 +146,5 @@ private:
     QElapsedTimer m_clock;
     quint16 m_notifySeq = 0x4000;
     quint32 m_garbageState = 0;
+    bool m_streaming = false;
 };
