@@ -18,6 +18,13 @@ QDialog* MediaScreens::createRecorder(QWidget* parent)
 }
 
 namespace {
+// Closes a screen the way its close button does, from inside the event loop, so its
+// deferred deletion never runs inside a wait of its own.
+void closeScreen(QDialog* dialog)
+{
+    QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+}
+
 PlayerDialog* player(TourContext& tour)
 {
     return tour.mainWindow()->findChild<PlayerDialog*>();
@@ -93,11 +100,9 @@ void MediaScreens::addTourSteps()
             return;
         tour.shootModal(QStringLiteral("player-touch"), [p] { p->playerOneTouch(); });
         tour.wait(300);
-        if ((p = player(tour))) {
-            p->playerStop();
-            tour.wait(300);
-            p->accept();
-        }
+        // The song plays on: the recorder records it.
+        if ((p = player(tour)))
+            closeScreen(p);
     });
     Tour::addStep(400, QStringLiteral("recorder"), [](TourContext& tour) {
         QMetaObject::invokeMethod(tour.mainWindow(), "recordOpen");
@@ -112,7 +117,8 @@ void MediaScreens::addTourSteps()
         if ((r = recorder(tour))) {
             r->recorderStop();
             tour.wait(500);
-            r->accept();
+            closeScreen(r);
+            tour.wait(300);
         }
     });
 }

@@ -130,8 +130,16 @@ void PlayerDialog::buildForm()
         setStyleProperty(label, "cls", QStringLiteral("lcd"));
     ui->statusLabel->setText(tr("Stopped"));
 
-    ui->groupsList->setFixedWidth(scaled(200));
-    ui->stackedWidget->setFixedWidth(scaled(380));
+    // At the panel's 800 pixels: groups, the song list taking what is left, the wide
+    // scroll bar, the pages, and the two volume strips.
+    ui->groupsList->setFixedWidth(scaled(176));
+    ui->stackedWidget->setFixedWidth(scaled(336));
+    ui->closeButton->setFixedSize(scaled(80), scaled(64));
+    for (QWidget* w : {static_cast<QWidget*>(ui->songHomeButton), static_cast<QWidget*>(ui->songScrollBar)})
+        w->setFixedWidth(scaled(60));
+    for (QWidget* w : std::initializer_list<QWidget*>{ui->butPlus, ui->volSliderL, ui->butMinus, ui->volSpinL, ui->butMute,
+                                                      ui->butPlus1, ui->volSliderR, ui->butMinus1, ui->volSpinR, ui->butMute1})
+        w->setFixedWidth(scaled(84));
     ui->stackedWidget->setCurrentWidget(ui->playerPage);
     // Numbers and names scroll together; the wide bar beside them is the one to touch.
     for (QListWidget* list : {ui->groupsList, ui->numsList, ui->songsList}) {
@@ -140,13 +148,15 @@ void PlayerDialog::buildForm()
         list->setUniformItemSizes(true);
         QScroller::grabGesture(list->viewport(), QScroller::LeftMouseButtonGesture);
     }
+    // Long group names take two lines rather than losing their end.
+    ui->groupsList->setUniformItemSizes(false);
+    ui->groupsList->setWordWrap(true);
     ui->numsList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     ui->songsList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     ui->numsList->setSelectionMode(QAbstractItemView::NoSelection);
     ui->numsList->setFocusPolicy(Qt::NoFocus);
     ui->numsList->setMaximumWidth(MediaText::numberColumnWidth(0));
     ui->songsList->setTextElideMode(Qt::ElideRight);
-    ui->songScrollBar->setFixedWidth(scaled(48));
 
     for (const MediaText::FadeEntry& e : MediaText::fadeEntries())
         ui->fadeBox->addItem(tr(e.text), e.value);
@@ -157,6 +167,8 @@ void PlayerDialog::buildForm()
         box->setDecimals(1);
         box->setSingleStep(0.5);
         box->setSuffix(tr(" dB"));
+        box->setButtonSymbols(QAbstractSpinBox::NoButtons);  // the slider below is the touch control
+        box->setAlignment(Qt::AlignCenter);
     }
     for (DoubleSlider* slider : {ui->metaVolSliderL, ui->metaVolSliderR}) {
         slider->setDecimals(1);
@@ -802,7 +814,8 @@ void PlayerDialog::updateFreeSpace()
 {
     MachineContext* context = MachineContext::instance();
     int used = 0, total = 0;
-    if (context && RemCmd::storageInfo(context->machineSocket(), context->rpcService(), &used, &total))
+    const QPointer<PlayerDialog> self(this);  // the wait for the reply runs events
+    if (context && RemCmd::storageInfo(context->machineSocket(), context->rpcService(), &used, &total) && self)
         ui->spaceLabel->setText(tr("Int.: %1MB / %2MB").arg(used).arg(total));
 }
 

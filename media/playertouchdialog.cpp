@@ -7,6 +7,8 @@
 #include "panel/panelenv.h"
 #include "widgets/stylehelp.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QSettings>
 
 namespace {
@@ -22,8 +24,15 @@ PlayerTouchDialog::PlayerTouchDialog(QWidget* parent) : QDialog(parent), ui(new 
     ui->setupUi(this);
     if (parent)
         setWindowTitle(parent->windowTitle());
-    // The size is given at the panel's scale, so it fills the 800 x 480 screen.
+    // A full-screen player on the panel; elsewhere a window of 1000 x 600 at the panel's scale.
     resize(scaled(1000), scaled(600));
+    if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        if (area.width() <= scaled(1066) + 1 && area.height() <= scaled(640) + 1)
+            setGeometry(area);
+        else
+            move(area.center() - rect().center());
+    }
     if (QSettings* s = localSettings())
         restoreGeometry(s->value(QStringLiteral("playerTouchGeomerty")).toByteArray());
 
@@ -41,6 +50,7 @@ PlayerTouchDialog::PlayerTouchDialog(QWidget* parent) : QDialog(parent), ui(new 
     for (QAbstractButton* b : {static_cast<QAbstractButton*>(ui->repSongButton), static_cast<QAbstractButton*>(ui->repeatButton),
                                static_cast<QAbstractButton*>(ui->closeButton)})
         b->setIconSize(QSize(scaled(40), scaled(40)));
+    ui->closeButton->setFixedSize(scaled(80), scaled(64));
     connect(ui->closeButton, &QPushButton::clicked, this, &QDialog::accept);
 
     MediaLink::bindVolumeStrip(MediaLink::block<DspParVolume>(QStringLiteral("In/Player0/Vol")), ui->volSlider,

@@ -60,6 +60,7 @@ RecordDialog::RecordDialog(QWidget* parent) : QDialog(parent), ui(new Ui::Record
         b->setIconSize(QSize(scaled(80), scaled(80)));
     ui->closeButton->setIcon(QIcon(QStringLiteral(":/img/img/but cancel.png")));
     ui->closeButton->setIconSize(QSize(scaled(40), scaled(40)));
+    ui->closeButton->setFixedSize(scaled(80), scaled(64));
     connect(ui->closeButton, &QPushButton::clicked, this, &QDialog::accept);
 
     // 3.

@@ -82,6 +82,7 @@ public:
     PlayerStatusRecord status() const;
     CurrentSongRecord currentSong() const;
     int currentSongRow() const { return m_song; }
+    bool playing() const { return m_state == PlayerStatusRecord::Playing; }
     int autoPlay() const { return m_autoPlay; }
     void selectSong(int row);
     void play();
