@@ -484,8 +484,10 @@ void PlayerDialog::songReceived(const SongRecord& song, int generation)
     const QString period = ui->filterCat1Combo->currentText();
     const QString moment = ui->filterCat2Combo->currentText();
     const bool shown = (period.isEmpty() || period == data.cat1) && (moment.isEmpty() || moment == data.cat2);
-    ui->songsList->setRowHidden(song.row, !shown);
-    ui->numsList->setRowHidden(song.row, !shown);
+    if (ui->songsList->isRowHidden(song.row) == shown) {
+        ui->songsList->setRowHidden(song.row, !shown);
+        ui->numsList->setRowHidden(song.row, !shown);
+    }
     if (song.row == m_currentSong && m_mode == Normal)
         selectSongRow(song.row);
 }

@@ -336,13 +336,13 @@ qint32 SimMedia::songDuration(const QString& path)
 
 bool SimMedia::writeSongFile(const QString& path, qint32 durationMs)
 {
+    // A plain write: a stand-in of a few bytes needs no atomic replacement (whose sync
+    // would make filling a large library take minutes).
     m_dir.mkpath(QFileInfo(m_dir.filePath(path)).path());
-    QSaveFile f(m_dir.filePath(path));
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    f.write(SongMagic + QByteArray("duration=") + QByteArray::number(durationMs) + '\n');
+    QFile f(m_dir.filePath(path));
     m_durations.remove(path);
-    return f.commit();
+    const QByteArray text = SongMagic + QByteArray("duration=") + QByteArray::number(durationMs) + '\n';
+    return f.open(QIODevice::WriteOnly) && f.write(text) == text.size();
 }
 
 SongRecord SimMedia::songRecord(int row) const
