@@ -297,6 +297,12 @@ void PlayerDialog::orderSongR(const QModelIndex&, int first, int)
 void PlayerDialog::startJob(const QString& text, quint16 progressCode, quint16 command, const QByteArray& request,
                             const QString& failureText, const QString& failureTitle)
 {
+    // The machine runs one long job at a time, and a second box would take the first one's
+    // progress notifications.
+    if (m_wait) {
+        failure(failureText, failureTitle);
+        return;
+    }
     // The box follows the machine's progress notifications and closes itself at the end.
     m_wait = new WaitDialog(text, progressCode, this);
     if (MediaLink::callBool(command, request))

@@ -491,6 +491,10 @@ private slots:
         player->wizardClick();
         QVERIFY(player->waitDialog());
         QTRY_VERIFY(player->waitDialog()->maximum() > 0);
+        // A second job while one runs is refused, and the running box keeps its progress.
+        Prompter::queueAnswer(QMessageBox::Ok);
+        player->backupClick();
+        QCOMPARE(Prompter::asked().last(), QString("Failed to start."));
         QTRY_VERIFY_WITH_TIMEOUT(!player->waitDialog(), 8000);
         chooseGroup("Internal memory");
         QVERIFY(songNames().contains("Morning Has Broken"));
