@@ -335,13 +335,18 @@ void MainWindow::editorOpen()
     delete editor;
 }
 
-void MainWindow::writeFile(QString name, QByteArray data)
+QString MainWindow::machineType()
+{
+    return m_machineSocket ? m_machineData.type : QString();
+}
+
+bool MainWindow::writeFile(const QString& name, const QByteArray& data)
 {
     if (!m_machineSocket) {
         Prompter::information(this, tr("Save"), tr("Not connected"));
-        return;
+        return false;
     }
-    RemCmd::writeFile(m_machineSocket, &m_rpc, name, data);
+    return MachineContext::writeFile(name, data);
 }
 
 void MainWindow::timedReboot()

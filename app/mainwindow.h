@@ -4,6 +4,7 @@
 // long as the program (settings, RPC service, sockets, the machine's settings table) and
 // is the process-wide MachineContext.
 
+#include "link/confinedfolder.h"
 #include "link/connectiondata.h"
 #include "link/machinecontext.h"
 #include "link/rpcservice.h"
@@ -50,8 +51,8 @@ public:
     QIODevice* machineSocket() override;
     QSettings* settings() override { return m_settings; }
     StreamSettings* machineSettings() override { return &m_machineSettings; }
-    DspParContainer* dspContainer() override;
-    int mixerModel() override { return m_model; }
+    QString machineType() override;
+    QObject* dspContainer() override { return m_container.data(); }
 
     QString styleFilePath() const { return m_styleFile; }
     QDialog* screen(Screen screen) const;
@@ -66,8 +67,6 @@ public:
     // Starts (or restarts with ms) the settle timer of a changed file; notification 4 with
     // the name follows when it runs out.
     void scheduleFileNotice(const QString& name, int ms);
-    // Settings keys that peers may neither read nor see through the local server.
-    static bool isSecretKey(const QString& key);
 
     // "/vexa/memio" arguments that set the backlight to level percent (clamped to 0..100).
     static QStringList backlightArguments(int level);
@@ -95,7 +94,9 @@ public slots:
     void disconnectedTcpConnection();
     void clientTcpData();
     void newNotifyData(QByteArray frame);
-    void writeFile(QString name, QByteArray data);
+    // Writes a file on the machine; true when every block was written.  Without a mixer it
+    // says "Not connected" and returns false.
+    bool writeFile(const QString& name, const QByteArray& data) override;
     void presetsOpen();
     void connectionOpen();
     void controlsOpen();
@@ -120,8 +121,15 @@ private:
     // Closes every socket and drops the parameter model before the window's members go.
     void stopNetwork();
     void registerPanelHandlers();
+    // The resource folder as the local server serves it, the settings file kept out.
+    ConfinedFolder servedFolder() const;
     // The connection button and the seven machine buttons in the connected or idle look.
     void showMachineLinked(bool linked);
+    // True while events are run from inside some call (a waiting RPC call, a modal dialog),
+    // which may be code of the parameter model: the model is not replaced then.
+    bool modelMayBeInUse() const;
+    // Forgets a local client and closes its socket.
+    void dropClient(QTcpSocket* socket);
     // Forgets a socket that never became the machine or streamer socket.
     void discardSocket(QTcpSocket* socket);
 

@@ -9,6 +9,7 @@
 #include "link/confinedfolder.h"
 #include "link/payload.h"
 #include "link/remcmd.h"
+#include "link/servedsettings.h"
 #include "panel/alertdialog.h"
 #include "panel/batindicator.h"
 #include "panel/panelenv.h"
@@ -19,6 +20,7 @@
 #include <QSettings>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QThread>
 #include <QTimer>
 #include <QUdpSocket>
 
@@ -26,6 +28,15 @@ namespace {
 // The access password the mixers expect unless the installer stored another in panelo.ini.
 const char* const AccessPasswordKey = "accessPwd";
 const char* const DefaultAccessPassword = "574209";
+
+// Local clients: how many at once, how much of a frame is buffered from each, and how
+// many unsent bytes a client may hold before its requests are no longer read (a client
+// that sends requests and never reads would otherwise grow the replies without bound) and
+// before it is dropped (relayed notifications it never reads).
+constexpr int MaxClients = 16;
+constexpr qint64 ClientReadBuffer = 4 * (8 + 0xFFFF);
+constexpr qint64 ClientBacklogPause = 1 << 20;
+constexpr qint64 ClientBacklogDrop = 8 << 20;
 
 // The seven buttons that need a mixer.
 const char* const machineButtons[] = {"presetsButton", "volButton",   "playerButton", "recorderButton",
@@ -114,11 +125,6 @@ void MainWindow::stopNetwork()
         MachineContext::setInstance(nullptr);
 }
 
-DspParContainer* MainWindow::dspContainer()
-{
-    return qobject_cast<DspParContainer*>(m_container.data());
-}
-
 QIODevice* MainWindow::sboxSocket()
 {
     return m_sboxSocket.data();
@@ -136,11 +142,18 @@ QByteArray MainWindow::panelDescriptor() const
     return cd.toDatagram();
 }
 
-bool MainWindow::isSecretKey(const QString& key)
+bool MainWindow::modelMayBeInUse() const
 {
-    // The settings file folds slashes the same way, so "/accessPwd" names the same key.
-    const QString plain = key.split(QLatin1Char('/'), Qt::SkipEmptyParts).join(QLatin1Char('/'));
-    return plain.compare(QLatin1String(AccessPasswordKey), Qt::CaseInsensitive) == 0;
+    // The program runs in one event loop; a deeper one is a modal dialog run from inside
+    // some call, and a waiting RPC call runs events from inside its caller too.
+    return m_rpc.isWaiting() || QThread::currentThread()->loopLevel() > 1;
+}
+
+ConfinedFolder MainWindow::servedFolder() const
+{
+    ConfinedFolder folder(resourcePath());
+    folder.protect(m_settings->fileName());
+    return folder;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -212,6 +225,13 @@ void MainWindow::newUdpData()
                 continue;
             if (!m_settings->value("autoConnect", true).toBool())
                 continue;
+            // The model is replaced below.  Code of the model may be what is running events
+            // right now (a call waiting for its reply, a question it asked): the descriptor
+            // is then left for the next discovery round, which comes while the link is missing.
+            if (modelMayBeInUse()) {
+                qCDebug(lcApp, "Descriptor deferred: the model is in use");
+                continue;
+            }
             m_model = 0;
             delete m_container.data();
             auto* container = new DspParContainer(this);
@@ -336,7 +356,7 @@ void MainWindow::connectToMachine(ConnectionData cd, int push)
     }
     m_rpc.queueCommand(socket, CmdCode::StatusPoll, Payload::make(qint32(-1)));
 
-    const QByteArray presets = RemCmd::readFile(socket, &m_rpc, "presets.ini");
+    const QByteArray presets = RemCmd::readFile(socket, &m_rpc, "presets.ini", RemCmd::MaxSettingsFile);
     if (m_machineSocket != socket)
         return;  // the link broke while the file was read
     if (!presets.isEmpty())
@@ -467,23 +487,24 @@ void MainWindow::fileModificationTimeout()
 void MainWindow::registerPanelHandlers()
 {
     // Files and programs are served only inside the resource folder (names that leave it
-    // are answered empty, programs run without a shell).
-    m_rpc.registerCommand(CmdCode::ReadFile, this, [](const RpcHeader&, const QByteArray& p, QByteArray& r) {
-        r = ConfinedFolder(resourcePath()).readBlock(p);
+    // are answered empty, programs run without a shell, nothing written can be run) and
+    // never reach the panel's own settings file.
+    m_rpc.registerCommand(CmdCode::ReadFile, this, [this](const RpcHeader&, const QByteArray& p, QByteArray& r) {
+        r = servedFolder().readBlock(p);
         return true;
     });
     m_rpc.registerCommand(CmdCode::WriteFile, this, [this](const RpcHeader&, const QByteArray& p, QByteArray& r) {
         QString name;
-        r = ConfinedFolder(resourcePath()).writeBlock(p, &name);
+        r = servedFolder().writeBlock(p, &name);
         if (!r.isEmpty() && !name.isEmpty())
             scheduleFileNotice(name, 200);
         return true;
     });
-    m_rpc.registerCommand(CmdCode::RunCommand, this, [](const RpcHeader&, const QByteArray& p, QByteArray& r) {
+    m_rpc.registerCommand(CmdCode::RunCommand, this, [this](const RpcHeader&, const QByteArray& p, QByteArray& r) {
         Payload::Reader in(p);
         QString command;
         in >> command;
-        const qint32 status = in.ok() ? ConfinedFolder(resourcePath()).run(command) : 127;
+        const qint32 status = in.ok() ? servedFolder().run(command) : 127;
         r = Payload::make(status);
         return true;
     });
@@ -492,25 +513,13 @@ void MainWindow::registerPanelHandlers()
         return true;
     });
     m_rpc.registerCommand(CmdCode::GetSetting, this, [this](const RpcHeader&, const QByteArray& p, QByteArray& r) {
-        Payload::Reader in(p);
-        QString key;
-        in >> key;
-        QVariant value = QString();
-        if (in.ok() && !key.isEmpty() && !isSecretKey(key))
-            value = m_settings->value(key, QString());
-        r = Payload::make(value);
+        r = ServedSettings(m_settings, servedFolder()).read(p);
         return true;
     });
     m_rpc.registerCommand(CmdCode::SetSetting, this, [this](const RpcHeader&, const QByteArray& p, QByteArray& r) {
-        Payload::Reader in(p);
-        QString key;
-        QVariant value;
-        in >> key >> value;
         r.clear();
-        if (!in.ok() || key.isEmpty() || !value.isValid())
-            return true;
-        m_settings->setValue(key, value);
-        updateCfgMenus();
+        if (ServedSettings(m_settings, servedFolder()).write(p))
+            updateCfgMenus();
         return true;
     });
     m_rpc.registerNotify(CmdCode::FileChanged, this, [this](const RpcHeader&, const QByteArray& p, QByteArray&) {
@@ -526,21 +535,36 @@ void MainWindow::registerPanelHandlers()
 void MainWindow::newTcpConnection()
 {
     while (QTcpSocket* socket = m_server->nextPendingConnection()) {
+        if (m_clients.size() >= MaxClients) {
+            qCDebug(lcApp, "Too many clients");
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
         m_clients.append(socket);
+        // Frames wait in a bounded buffer while the client's output is backed up.
+        socket->setReadBufferSize(ClientReadBuffer);
         connect(socket, &QTcpSocket::disconnected, this, &MainWindow::disconnectedTcpConnection);
         connect(socket, &QTcpSocket::readyRead, this, &MainWindow::clientTcpData);
+        connect(socket, &QTcpSocket::bytesWritten, this, &MainWindow::clientTcpData);
     }
 }
 
 void MainWindow::disconnectedTcpConnection()
 {
-    auto* socket = qobject_cast<QTcpSocket*>(sender());
-    if (!socket)
+    if (auto* socket = qobject_cast<QTcpSocket*>(sender()))
+        dropClient(socket);
+}
+
+void MainWindow::dropClient(QTcpSocket* socket)
+{
+    if (!m_clients.contains(socket))
         return;
     m_clients.removeAll(socket);
     if (m_currentClient == socket)
         m_currentClient = nullptr;
     socket->disconnect(this);
+    socket->abort();
     socket->deleteLater();
 }
 
@@ -551,16 +575,25 @@ void MainWindow::clientTcpData()
         return;
     QTcpSocket* outer = m_currentClient;
     m_currentClient = socket;
-    m_rpc.readFrames(socket);
+    // Stops while the client's replies are not being read; its output draining
+    // (bytesWritten) brings it back here.
+    m_rpc.readFrames(socket, ClientBacklogPause);
     // The socket may have gone during a dispatch that ran events.
     m_currentClient = m_clients.contains(outer) ? outer : nullptr;
 }
 
 void MainWindow::newNotifyData(QByteArray frame)
 {
-    for (QTcpSocket* client : qAsConst(m_clients)) {
+    const QList<QTcpSocket*> clients = m_clients;
+    for (QTcpSocket* client : clients) {
         if (client == m_currentClient)
             continue;
+        if (client->bytesToWrite() > ClientBacklogDrop) {
+            // It reads nothing of what it is sent.
+            qCDebug(lcApp, "Dropping a client that does not read");
+            dropClient(client);
+            continue;
+        }
         client->write(frame);
         client->flush();
     }

@@ -2,8 +2,10 @@
 
 #include "app/mainwindow.h"
 #include "media/mediascreens.h"
+#include "presets/presetsscreens.h"
 
 void registerScreens()
 {
+    registerPresetsScreens<MainWindow>();
     registerMediaScreens<MainWindow>();
 }

@@ -119,7 +119,7 @@ public:
         if (path.isEmpty())
             return;
         QFile pipe(path);
-        if (!pipe.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        if (!pipe.open(QIODevice::WriteOnly)) {  // a pipe: no position to keep
             err() << "tour: cannot reach the simulator at " << path << "\n";
             return;
         }

@@ -1,6 +1,8 @@
 #include "dsp/dsplevel.h"
 
 #include "link/machinecontext.h"
+#include "link/payload.h"
+#include "link/rpcservice.h"
 #include "panel/panelenv.h"
 #include "panel/prompter.h"
 #include "panel/virtualinput.h"
@@ -416,8 +418,14 @@ void DspParReadback::timerUpdate()
     DspParContainer* container = parContainer(this);
     MachineContext* ctx = MachineContext::instance();
     QIODevice* socket = ctx ? ctx->machineSocket() : nullptr;
-    if (container && socket && socket->isOpen() && ctx->rpcService()) {
-        container->syncFromServer(this);
+    RpcService* rpc = ctx ? ctx->rpcService() : nullptr;
+    if (container && socket && socket->isOpen() && rpc) {
+        // One poll at a time: on a slow or silent link the ticks would otherwise pile up
+        // requests until the whole request window is full of meter polls.
+        if (rpc->isPending(m_pollSeq))
+            return;
+        m_pollSeq = rpc->requestAsync(socket, DspCmd::Read, Payload::make(qint16(id())), container,
+                                      [container](const RpcHeader& h, const QByteArray& p) { container->readReply(h, p); });
         return;
     }
     if (!m_onOff) {

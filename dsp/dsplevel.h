@@ -186,4 +186,5 @@ private:
     double m_full = 0;
     int m_value10 = 0;
     QTimer m_timer;
+    int m_pollSeq = -1;  // sequence number of the last poll sent
 };

@@ -7,6 +7,32 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include <sys/stat.h>
+
+namespace {
+constexpr QFile::Permissions RunBits = QFile::ExeOwner | QFile::ExeUser | QFile::ExeGroup | QFile::ExeOther;
+
+// The path that names the file itself: links resolved, also for a file not yet created.
+QString identityPath(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString real = info.canonicalFilePath();
+    if (!real.isEmpty())
+        return real;
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    return (folder.isEmpty() ? info.absolutePath() : folder) + '/' + info.fileName();
+}
+
+// Whether two paths name one file (through any links, hard ones included).
+bool sameFile(const QString& a, const QString& b)
+{
+    struct stat sa {}, sb {};
+    if (::stat(QFile::encodeName(a).constData(), &sa) == 0 && ::stat(QFile::encodeName(b).constData(), &sb) == 0)
+        return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    return identityPath(a) == identityPath(b);
+}
+}  // namespace
+
 ConfinedFolder::ConfinedFolder(const QString& root)
 {
     setRoot(root);
@@ -16,6 +42,21 @@ void ConfinedFolder::setRoot(const QString& root)
 {
     const QString canonical = QFileInfo(root).canonicalFilePath();
     m_root = canonical.isEmpty() ? QDir::cleanPath(root) : canonical;
+}
+
+void ConfinedFolder::protect(const QString& path)
+{
+    if (!path.isEmpty())
+        m_protected.append(QFileInfo(path).absoluteFilePath());
+}
+
+bool ConfinedFolder::isProtected(const QString& path) const
+{
+    for (const QString& p : m_protected) {
+        if (sameFile(p, path))
+            return true;
+    }
+    return false;
 }
 
 static bool inside(const QString& root, const QString& path)
@@ -34,7 +75,7 @@ QString ConfinedFolder::resolve(const QString& name, bool forWriting) const
     const QFileInfo info(path);
     if (info.exists() || info.isSymLink()) {
         const QString real = info.canonicalFilePath();  // empty for a dangling link
-        if (real.isEmpty() || !inside(m_root, real) || info.isDir())
+        if (real.isEmpty() || !inside(m_root, real) || info.isDir() || isProtected(real))
             return QString();
         return real;
     }
@@ -43,7 +84,8 @@ QString ConfinedFolder::resolve(const QString& name, bool forWriting) const
     const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
     if (folder.isEmpty() || !inside(m_root, folder))
         return QString();
-    return folder + '/' + info.fileName();
+    const QString created = folder + '/' + info.fileName();
+    return isProtected(created) ? QString() : created;
 }
 
 QByteArray ConfinedFolder::readBlock(const QByteArray& request) const
@@ -61,7 +103,7 @@ QByteArray ConfinedFolder::readBlock(const QByteArray& request) const
         return QByteArray();
     if (pos < 0 || pos > file.size() || !file.seek(pos))
         return QByteArray();
-    const QByteArray data = file.read(count);
+    const QByteArray data = file.read(qMin(int(count), MaxReadCount));
     QByteArray reply;
     QDataStream out(&reply, QIODevice::WriteOnly);
     Payload::prepare(out);
@@ -83,11 +125,17 @@ QByteArray ConfinedFolder::writeBlock(const QByteArray& request, QString* writte
     QFile file(resolve(name, true));
     if (file.fileName().isEmpty())
         return QByteArray();
+    // Programs of the folder can be run by peers: none may be replaced, and nothing
+    // written becomes one (a file created here carries no run bit).
+    if (file.exists() && (file.permissions() & RunBits))
+        return QByteArray();
+    // Everything is checked before the file is opened: a refused write leaves it as it
+    // was.  A replacing write truncates the file, so only position 0 lies within reach.
+    if (!append && pos != 0)
+        return QByteArray();
     const QIODevice::OpenMode mode = append ? (QIODevice::WriteOnly | QIODevice::Append)
                                             : (QIODevice::WriteOnly | QIODevice::Truncate);
     if (!file.open(mode))
-        return QByteArray();
-    if (!append && (pos < 0 || pos > file.size() || !file.seek(pos)))
         return QByteArray();
     const qint64 written = file.write(data);
     file.flush();

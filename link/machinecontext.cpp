@@ -1,5 +1,7 @@
 #include "machinecontext.h"
 
+#include "link/remcmd.h"
+
 static MachineContext* g_context = nullptr;
 
 MachineContext::~MachineContext()
@@ -16,6 +18,12 @@ MachineContext* MachineContext::instance()
 void MachineContext::setInstance(MachineContext* context)
 {
     g_context = context;
+}
+
+bool MachineContext::writeFile(const QString& name, const QByteArray& data)
+{
+    QIODevice* socket = machineSocket();
+    return socket && RemCmd::writeFileChecked(socket, rpcService(), name, data);
 }
 
 BasicMachineContext::BasicMachineContext() = default;

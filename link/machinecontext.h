@@ -7,8 +7,8 @@
 #include <QIODevice>
 #include <QPointer>
 #include <QSettings>
+#include <QString>
 
-class DspParContainer;
 class RpcService;
 class StreamSettings;
 
@@ -22,10 +22,15 @@ public:
     virtual QSettings* settings() = 0;
     // The machine's presets.ini as read after the last connection.
     virtual StreamSettings* machineSettings() = 0;
-    // The parameter blocks of the connected mixer's map; null before a map was loaded.
-    virtual DspParContainer* dspContainer() { return nullptr; }
-    // Model code of the connected mixer: 128 large, 82 compact, 0 unknown.
-    virtual int mixerModel() { return 0; }
+    // Writes a whole file on the connected mixer and waits for its answers: true only when
+    // every block was written.  False while no mixer is connected.
+    virtual bool writeFile(const QString& name, const QByteArray& data);
+    // The type named in the connected mixer's descriptor ("Vexa Compact-D" ...); empty while
+    // no mixer is connected.
+    virtual QString machineType() { return QString(); }
+    // The parameter model built from the connected mixer's map (a DspParContainer); null
+    // before the first map.
+    virtual QObject* dspContainer() { return nullptr; }
 
     // The process-wide context; null until one is installed.
     static MachineContext* instance();
@@ -41,13 +46,13 @@ public:
     QIODevice* machineSocket() override { return socket; }
     QSettings* settings() override { return localSettings; }
     StreamSettings* machineSettings() override { return table; }
-    DspParContainer* dspContainer() override { return container; }
-    int mixerModel() override { return model; }
+    QString machineType() override { return socket ? type : QString(); }
+    QObject* dspContainer() override { return container; }
 
     RpcService* rpc = nullptr;
     QPointer<QIODevice> socket;
     QSettings* localSettings = nullptr;
     StreamSettings* table = nullptr;
-    DspParContainer* container = nullptr;
-    int model = 0;
+    QString type;
+    QPointer<QObject> container;
 };

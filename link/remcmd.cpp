@@ -11,9 +11,6 @@ Q_LOGGING_CATEGORY(lcRemCmd, "corvid.remcmd")
 
 namespace {
 
-// Largest content readFile collects; a QByteArray holds a little less than 2 GiB.
-constexpr qint64 MaxFileSize = 0x7F000000;
-
 // Reply of a file block read: file size, position of the block, the block.
 struct BlockReply {
     qint64 fileSize = 0;
@@ -58,8 +55,9 @@ bool RemCmd::call(QIODevice* dev, RpcService* service, quint16 code, const QByte
     return service->sendCommand(dev, code, request, reply);
 }
 
-QByteArray RemCmd::readFile(QIODevice* dev, RpcService* service, const QString& name)
+QByteArray RemCmd::readFile(QIODevice* dev, RpcService* service, const QString& name, qint64 maxSize)
 {
+    maxSize = qMin(maxSize, MaxFileSize);
     QByteArray content;
     qint64 pos = 0;
     qint64 fileSize = 0;
@@ -81,7 +79,7 @@ QByteArray RemCmd::readFile(QIODevice* dev, RpcService* service, const QString& 
             qCDebug(lcRemCmd, "RemCmd::readFile data.size() != 512");
             return QByteArray();
         }
-        if (fileSize > MaxFileSize) {
+        if (fileSize > maxSize) {
             qCDebug(lcRemCmd, "RemCmd::readFile file too large %lld", qlonglong(fileSize));
             return QByteArray();
         }
@@ -129,7 +127,8 @@ QImage RemCmd::readImage(QIODevice* dev, RpcService* service, const QString& nam
     return image;
 }
 
-bool RemCmd::writeFile(QIODevice* dev, RpcService* service, const QString& name, const QByteArray& data)
+bool RemCmd::sendFileBlocks(RpcService* service, const QString& name, const QByteArray& data,
+                            const std::function<bool(const QByteArray&, int, int, bool)>& send)
 {
     if (!service)
         return false;
@@ -140,7 +139,7 @@ bool RemCmd::writeFile(QIODevice* dev, RpcService* service, const QString& name,
         QByteArray block = data.mid(pos, FileBlock);
         if (block.isNull())
             block = QByteArray("", 0);  // an empty block, not a null one
-        if (!service->queueCommand(dev, CmdCode::WriteFile, Payload::make(name, append, qint64(pos), block)))
+        if (!send(Payload::make(name, append, qint64(pos), block), pos, block.size(), pos + FileBlock >= total))
             return false;
         emit service->slowData(pos, total);
         pos += FileBlock;
@@ -148,6 +147,50 @@ bool RemCmd::writeFile(QIODevice* dev, RpcService* service, const QString& name,
     } while (pos < total);
     emit service->slowData(total, total);
     return true;
+}
+
+bool RemCmd::writeFile(QIODevice* dev, RpcService* service, const QString& name, const QByteArray& data)
+{
+    return sendFileBlocks(service, name, data, [&](const QByteArray& payload, int, int, bool) {
+        return service->queueCommand(dev, CmdCode::WriteFile, payload);
+    });
+}
+
+// A block counts as written when the reply reports all of its bytes written.
+static bool blockWritten(const QByteArray& reply, int length)
+{
+    qint64 size = 0;
+    qint64 pos = 0;
+    qint64 written = -1;
+    Payload::Reader r(reply);
+    r >> size >> pos >> written;
+    return r.ok() && written == length;
+}
+
+bool RemCmd::writeFileChecked(QIODevice* dev, RpcService* service, const QString& name, const QByteArray& data)
+{
+    QObject scope;  // receiver of the early blocks' replies for the length of this call
+    int expected = 0;
+    int confirmed = 0;
+    bool lastWritten = false;
+    const bool sent = sendFileBlocks(service, name, data, [&](const QByteArray& payload, int, int length, bool last) {
+        if (last) {
+            QByteArray reply;
+            lastWritten = call(dev, service, CmdCode::WriteFile, payload, reply) && blockWritten(reply, length);
+            return true;
+        }
+        ++expected;
+        service->sendCommandAsync(dev, CmdCode::WriteFile, payload, &scope,
+                                  [&confirmed, length](const RpcHeader&, const QByteArray& reply) {
+                                      if (blockWritten(reply, length))
+                                          ++confirmed;
+                                  });
+        return true;
+    });
+    if (service)
+        service->clearAsyncPool(&scope);
+    // The machine answers in order, so every earlier reply has arrived with the last one.
+    return sent && lastWritten && confirmed == expected;
 }
 
 int RemCmd::runCommand(QIODevice* dev, RpcService* service, const QString& text)

@@ -9,6 +9,7 @@
 #include <QLoggingCategory>
 #include <QString>
 #include <QVariant>
+#include <functional>
 
 class RpcService;
 
@@ -26,9 +27,17 @@ public:
     static bool replyBool(const QByteArray& reply);
     static int replyInt(const QByteArray& reply);
 
+    // Largest content readFile collects unless the caller sets a lower limit; a QByteArray
+    // holds a little less than 2 GiB.
+    static constexpr qint64 MaxFileSize = 0x7F000000;
+    // Limit for the machine's small settings tables (presets.ini).
+    static constexpr qint64 MaxSettingsFile = 1 << 20;
+
     // Files (code 2 to read, 3 to write).
-    // Whole file content in 512-byte blocks; an empty array on any error.
-    static QByteArray readFile(QIODevice* dev, RpcService* service, const QString& name);
+    // Whole file content in 512-byte blocks; an empty array on any error, and for a file
+    // that the peer announces larger than maxSize (refused before anything is collected).
+    static QByteArray readFile(QIODevice* dev, RpcService* service, const QString& name,
+                               qint64 maxSize = MaxFileSize);
     // True when the file exists and is not empty.
     static bool fileExists(QIODevice* dev, RpcService* service, const QString& name);
     // A 240 x 135 image read row by row; rows that could not be read stay black.
@@ -37,6 +46,10 @@ public:
     // reports progress through the service's slowData.  Replies are not examined; false
     // when a block could not be sent.
     static bool writeFile(QIODevice* dev, RpcService* service, const QString& name, const QByteArray& data);
+    // The same blocks, then waits for the machine's answers: true only when every block was
+    // answered with all of its bytes written.  The blocks go out without waiting for each
+    // other; the last one is a synchronous call, and the link answers in order.
+    static bool writeFileChecked(QIODevice* dev, RpcService* service, const QString& name, const QByteArray& data);
 
     // The command's exit status; -1 when the call fails or the reply is empty.
     static int runCommand(QIODevice* dev, RpcService* service, const QString& text);
@@ -76,6 +89,10 @@ public:
     static bool saveListToUsb(QIODevice* dev, RpcService* service);
 
 private:
+    // Sends the content in 512-byte blocks through send(payload, position, block length,
+    // last), with the progress reports of the service; false as soon as send fails.
+    static bool sendFileBlocks(RpcService* service, const QString& name, const QByteArray& data,
+                               const std::function<bool(const QByteArray&, int, int, bool)>& send);
     // Synchronous call; false when the service is missing or the call fails.
     static bool call(QIODevice* dev, RpcService* service, quint16 code, const QByteArray& request,
                      QByteArray& reply);

@@ -8,6 +8,15 @@
 
 Q_LOGGING_CATEGORY(lcRpc, "corvid.rpc")
 
+namespace {
+// Counts a wait for the lifetime of a scope.
+struct WaitScope {
+    explicit WaitScope(int& depth) : depth(depth) { ++depth; }
+    ~WaitScope() { --depth; }
+    int& depth;
+};
+}  // namespace
+
 QByteArray RpcHeader::toBytes() const
 {
     char b[Size];
@@ -39,6 +48,7 @@ QByteArray RpcService::frame(quint16 seq, quint16 cmd, const QByteArray& payload
 
 RpcService::RpcService(QObject* parent) : QObject(parent)
 {
+    m_clock.start();
     m_handlers.insert(RpcHeader::ErrorField,
                       Handler{nullptr, false, [this](const RpcHeader& h, const QByteArray& p, QByteArray& r) {
                                   return errorReceived(h, p, r);
@@ -82,7 +92,10 @@ void RpcService::write(QIODevice* dev, quint16 seq, ushort cmd, const QByteArray
     h.seq = seq;
     h.cmd = cmd;
     h.len = quint16(data.size());
-    m_pending.insert(seq, Pending{reply, dev});
+    const Pending pending{reply, dev, quint16(cmd), m_clock.elapsed(), ++m_serial};
+    m_pending.insert(seq, pending);
+    if (!reply)
+        m_asyncSent.enqueue(Sent{seq, pending.serial});
     dev->write(h.toBytes());
     if (h.len != 0)
         dev->write(data);
@@ -111,6 +124,7 @@ bool RpcService::sendCommand(QIODevice* dev, ushort cmd, const QByteArray& data,
     QTimer round;
     round.start(SyncRoundMs);
     bool gone = false;
+    WaitScope waiting(m_waitDepth);
     while (m_pending.contains(seq) && elapsed.elapsed() <= SyncTimeoutMs) {
         if (!waitStep(guard)) {
             gone = true;
@@ -143,6 +157,42 @@ bool RpcService::queueCommand(QIODevice* dev, ushort cmd, const QByteArray& data
     return sendAsync(dev, cmd, data, nullptr, RpcAsyncRespMethod()) >= 0;
 }
 
+int RpcService::requestAsync(QIODevice* dev, ushort cmd, const QByteArray& data, QObject* receiver,
+                             RpcAsyncRespMethod method)
+{
+    return sendAsync(dev, cmd, data, receiver, std::move(method));
+}
+
+bool RpcService::isPending(int seq)
+{
+    if (seq < 0 || seq > 0xFFFF)
+        return false;
+    expireAsync();
+    return m_pending.contains(quint16(seq));
+}
+
+// Forgets the asynchronous requests that have waited longer than a synchronous call would:
+// on a link that stays up but stops answering they would otherwise fill the request window
+// for good and hold every later asynchronous call in the throttle.
+void RpcService::expireAsync()
+{
+    const qint64 now = m_clock.elapsed();
+    while (!m_asyncSent.isEmpty()) {
+        const Sent sent = m_asyncSent.head();
+        const auto it = m_pending.find(sent.seq);
+        if (it == m_pending.end() || it->serial != sent.serial) {
+            m_asyncSent.dequeue();  // answered, or the number went to a newer request
+            continue;
+        }
+        if (now - it->sentAt <= AsyncExpiryMs)
+            return;
+        qCDebug(lcRpc, "Timeout for cmd %d", it->cmd);
+        m_pending.erase(it);
+        m_async.remove(sent.seq);
+        m_asyncSent.dequeue();
+    }
+}
+
 // The sequence number used, or -1 when nothing was sent.
 int RpcService::sendAsync(QIODevice* dev, ushort cmd, const QByteArray& data, QObject* receiver,
                           RpcAsyncRespMethod method)
@@ -173,12 +223,15 @@ int RpcService::sendAsync(QIODevice* dev, ushort cmd, const QByteArray& data, QO
 // False when dev itself goes away during the wait.
 bool RpcService::throttle(QIODevice* dev)
 {
+    expireAsync();
     if (m_pending.size() <= MaxPendingAsync)
         return true;
     QPointer<QIODevice> guard(dev);
     QTimer round;  // wakes the wait at least every round
     round.start(ThrottleRoundMs);
+    WaitScope waiting(m_waitDepth);
     for (;;) {
+        expireAsync();
         for (auto it = m_pending.begin(); it != m_pending.end();) {
             if (!it->reply && deviceGone(it->dev) && !(it->dev && frameBuffered(it->dev))) {
                 m_async.remove(it.key());
@@ -241,13 +294,15 @@ int RpcService::unregisterNotify(ushort code)
     return m_handlers.remove(CmdCode::notifyField(code));
 }
 
-void RpcService::readFrames(QIODevice* dev)
+bool RpcService::readFrames(QIODevice* dev, qint64 maxUnsent)
 {
     QPointer<QIODevice> guard(dev);
     while (guard && guard->isOpen() && guard->bytesAvailable() >= RpcHeader::Size) {
+        if (maxUnsent >= 0 && guard->bytesToWrite() > maxUnsent)
+            return false;
         const QByteArray head = guard->peek(RpcHeader::Size);
         if (head.size() < RpcHeader::Size)
-            return;
+            return true;
         const RpcHeader h = RpcHeader::fromBytes(head.constData());
         if (h.magic != RpcHeader::Magic) {
             char skipped;
@@ -255,11 +310,12 @@ void RpcService::readFrames(QIODevice* dev)
             continue;
         }
         if (guard->bytesAvailable() < RpcHeader::Size + h.len)
-            return;
+            return true;
         newData(guard);
         if (auto* s = qobject_cast<QAbstractSocket*>(guard.data()))
             s->flush();
     }
+    return true;
 }
 
 void RpcService::newData(QIODevice* dev)
@@ -286,7 +342,10 @@ void RpcService::newData(QIODevice* dev)
     }
     const RpcCmdMethod method = it->method;  // the table may change while the handler runs
     QByteArray reply;
+    QIODevice* outer = m_dispatchDev;  // handlers may run events that dispatch other frames
+    m_dispatchDev = dev;
     const bool answer = method(h, payload, reply);
+    m_dispatchDev = outer;
     if (!answer || h.cmd > RpcHeader::ReplyField || !guard || !guard->isOpen())
         return;
     if (reply.size() > RpcHeader::MaxPayload) {
@@ -303,9 +362,19 @@ void RpcService::newData(QIODevice* dev)
         guard->write(reply);
 }
 
+QHash<quint16, RpcService::Pending>::iterator RpcService::answeredRequest(quint16 seq)
+{
+    expireAsync();
+    auto it = m_pending.find(seq);
+    // A frame from another peer must neither complete nor cancel the call.
+    if (it != m_pending.end() && (!m_dispatchDev || it->dev.data() != m_dispatchDev))
+        return m_pending.end();
+    return it;
+}
+
 bool RpcService::replyReceived(const RpcHeader& h, const QByteArray& payload, QByteArray&)
 {
-    auto it = m_pending.find(h.seq);
+    auto it = answeredRequest(h.seq);
     if (it == m_pending.end()) {
         qCDebug(lcRpc, "Reply missing seq %d", h.seq);
         return false;
@@ -326,7 +395,13 @@ bool RpcService::replyReceived(const RpcHeader& h, const QByteArray& payload, QB
 bool RpcService::errorReceived(const RpcHeader& h, const QByteArray&, QByteArray&)
 {
     qCDebug(lcRpc, "Unknown reply seq %d", h.seq);
-    m_pending.remove(h.seq);
+    auto it = answeredRequest(h.seq);
+    if (it == m_pending.end()) {
+        if (m_pending.contains(h.seq))  // asked of another peer
+            qCDebug(lcRpc, "Reply missing seq %d", h.seq);
+        return false;
+    }
+    m_pending.erase(it);
     m_async.remove(h.seq);
     return false;
 }

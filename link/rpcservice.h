@@ -6,11 +6,13 @@
 #include "link/cmdcodes.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QIODevice>
 #include <QLoggingCategory>
 #include <QObject>
 #include <QPointer>
+#include <QQueue>
 #include <functional>
 
 Q_DECLARE_LOGGING_CATEGORY(lcRpc)
@@ -45,6 +47,9 @@ public:
     static constexpr int SyncRoundMs = 10;        // longest sleep of one wait round
     static constexpr int MaxPendingAsync = 1000;
     static constexpr int ThrottleRoundMs = 200;
+    // An asynchronous request unanswered for longer than a synchronous call waits is given
+    // up: it no longer counts toward the 1000, and a reply that comes later is dropped.
+    static constexpr int AsyncExpiryMs = SyncTimeoutMs;
 
     explicit RpcService(QObject* parent = nullptr);
     ~RpcService() override;
@@ -73,6 +78,15 @@ public:
     // Sends a request whose reply is only consumed; false when nothing was sent (null,
     // closed or vanished device, payload too long).
     bool queueCommand(QIODevice* dev, ushort cmd, const QByteArray& data);
+    // As sendCommandAsync, but -1 when nothing was sent, so that the sequence number can be
+    // followed with isPending().
+    int requestAsync(QIODevice* dev, ushort cmd, const QByteArray& data, QObject* receiver,
+                     RpcAsyncRespMethod method);
+    // True while the request sent with that sequence number is unanswered (and not expired).
+    bool isPending(int seq);
+    // True while a synchronous call or a throttled asynchronous one waits for replies, that
+    // is while events are run from inside a call of the program.
+    bool isWaiting() const { return m_waitDepth > 0; }
 
     // Forget every asynchronous reply destined for receiver.
     void clearAsyncPool(QObject* receiver);
@@ -95,8 +109,11 @@ public:
     bool hasHandler(ushort field) const { return m_handlers.contains(field); }
 
     // Reads every complete frame buffered on dev and dispatches it; bytes before a frame
-    // magic are skipped one at a time.  Every socket reader of the program uses this.
-    void readFrames(QIODevice* dev);
+    // magic are skipped one at a time.  Every socket reader of the program uses this.  With
+    // maxUnsent, reading stops (false) while more than that many bytes wait to be written to
+    // dev, so a peer that sends requests and never reads the replies cannot grow them without
+    // bound; the caller reads again when the output has drained.
+    bool readFrames(QIODevice* dev, qint64 maxUnsent = -1);
 
     // Number of requests sent and not yet answered.
     int pendingCount() const { return m_pending.size(); }
@@ -126,7 +143,14 @@ private:
     };
     struct Pending {
         QByteArray* reply = nullptr;  // null for asynchronous requests
-        QPointer<QIODevice> dev;      // where the request went
+        QPointer<QIODevice> dev;      // where the request went: only it may answer
+        quint16 cmd = 0;
+        qint64 sentAt = 0;            // ms on m_clock
+        quint64 serial = 0;           // tells a reused sequence number from the old request
+    };
+    struct Sent {
+        quint16 seq;
+        quint64 serial;
     };
 
     template <class T>
@@ -142,9 +166,18 @@ private:
     bool waitStep(const QPointer<QIODevice>& dev);
     bool replyReceived(const RpcHeader& h, const QByteArray& payload, QByteArray& reply);
     bool errorReceived(const RpcHeader& h, const QByteArray& payload, QByteArray& reply);
+    // The pending request that the frame being dispatched answers, or end(): a reply
+    // counts only on the device its request went out on.
+    QHash<quint16, Pending>::iterator answeredRequest(quint16 seq);
+    void expireAsync();
 
     QHash<quint16, Handler> m_handlers;
     QHash<quint16, Pending> m_pending;
     QHash<quint16, AsyncReceiver> m_async;
+    QQueue<Sent> m_asyncSent;        // asynchronous requests in the order they went out
+    QElapsedTimer m_clock;
+    quint64 m_serial = 0;
     quint16 m_seq = 0;
+    int m_waitDepth = 0;
+    QIODevice* m_dispatchDev = nullptr;  // the device whose frame is being dispatched
 };

@@ -92,7 +92,7 @@ void MediaLink::forget(QObject* receiver)
 DspParContainer* MediaLink::container()
 {
     MachineContext* context = MachineContext::instance();
-    return context ? context->dspContainer() : nullptr;
+    return context ? qobject_cast<DspParContainer*>(context->dspContainer()) : nullptr;
 }
 
 QObject* MediaLink::findBlock(const QString& path)

@@ -33,7 +33,6 @@ QPointer<QMessageBox>& streamingWarning()
 }
 
 // The input the recorder starts with when none is chosen yet: the first main bus.
-constexpr int LargeModel = 128;
 constexpr int LargeDefaultInput = 20;
 constexpr int CompactDefaultInput = 10;
 }  // namespace
@@ -149,9 +148,9 @@ void RecordDialog::setupInputs()
         ui->rightBox->addItem(names.at(c), c);
     }
     if (m_left->firstEnabled() < 0) {
-        const int input = MediaLink::container() && MachineContext::instance()->mixerModel() == LargeModel
-                              ? LargeDefaultInput
-                              : CompactDefaultInput;
+        // The large model is the one whose descriptor names the Vexa Grande.
+        const bool large = MachineContext::instance()->machineType().contains(QLatin1String("Vexa Grande"));
+        const int input = large ? LargeDefaultInput : CompactDefaultInput;
         m_left->enableChangeSingle(input);
         m_right->enableChangeSingle(input);
     }

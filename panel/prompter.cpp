@@ -1,7 +1,9 @@
 #include "prompter.h"
 
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QInputDialog>
+#include <QScreen>
 #include <QLoggingCategory>
 #include <QQueue>
 
@@ -19,10 +21,39 @@ QStringList& askedTexts()
     return list;
 }
 
-bool noScreen()
+// Nobody could ever answer a modal dialog without a screen (offscreen rendering, the
+// screenshot tool, tests).
+bool headless()
 {
     const QString platform = QGuiApplication::platformName();
     return platform == QLatin1String("offscreen") || platform == QLatin1String("minimal");
+}
+
+QString fileName(bool save, QWidget* parent, const QString& title, const QString& folder, const QString& filter)
+{
+    QVariant answer;
+    if (Prompter::takeAnswer(title, &answer))
+        return answer.isNull() ? QString() : answer.toString();
+    if (headless()) {
+        qCWarning(lcPrompt, "%s: no file chosen without a screen", qPrintable(title));
+        return QString();
+    }
+    QFileDialog dialog(parent, title, folder, filter);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    // Over the whole window it belongs to, like every screen of the panel; over the whole
+    // screen when that window is too small to hold it.
+    if (parent) {
+        QRect area = parent->window()->geometry();
+        const QSize least = dialog.minimumSizeHint();
+        if ((area.width() < least.width() || area.height() < least.height()) && parent->screen())
+            area = parent->screen()->availableGeometry();
+        dialog.setGeometry(area);
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().first();
 }
 
 QMessageBox::StandardButton box(QMessageBox::Icon icon, QWidget* parent, const QString& title, const QString& text,
@@ -31,9 +62,8 @@ QMessageBox::StandardButton box(QMessageBox::Icon icon, QWidget* parent, const Q
     QVariant answer;
     if (Prompter::takeAnswer(text, &answer))
         return answer.isNull() ? fallback : QMessageBox::StandardButton(answer.toInt());
-    // Without a screen (offscreen rendering, the screenshot tool, tests) nobody could ever
-    // answer a modal box: report the message and take the default answer instead of waiting.
-    if (noScreen()) {
+    // Without a screen: report the message and take the default answer instead of waiting.
+    if (headless()) {
         qCWarning(lcPrompt, "%s: %s", qPrintable(title), qPrintable(text));
         return fallback;
     }
@@ -95,12 +125,22 @@ QMessageBox::StandardButton Prompter::question(QWidget* parent, const QString& t
     return box(QMessageBox::Question, parent, title, text, buttons, QMessageBox::NoButton);
 }
 
+QString Prompter::saveFileName(QWidget* parent, const QString& title, const QString& folder, const QString& filter)
+{
+    return fileName(true, parent, title, folder, filter);
+}
+
+QString Prompter::openFileName(QWidget* parent, const QString& title, const QString& folder, const QString& filter)
+{
+    return fileName(false, parent, title, folder, filter);
+}
+
 QString Prompter::textInput(QWidget* parent, const QString& title, const QString& label, const QString& text)
 {
     QVariant answer;
     if (takeAnswer(label, &answer))
         return answer.isNull() ? QString() : answer.toString();
-    if (noScreen()) {
+    if (headless()) {
         qCWarning(lcPrompt, "%s: %s", qPrintable(title), qPrintable(label));
         return QString();
     }

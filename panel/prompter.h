@@ -24,6 +24,10 @@ public:
     static QMessageBox::StandardButton question(QWidget* parent, const QString& title, const QString& text,
                                                 QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No);
 
+    // File dialogs (the toolkit's own, not the desktop's): the chosen file name, or a null
+    // string when cancelled.  A queued QString answers them; without a screen they cancel.
+    static QString saveFileName(QWidget* parent, const QString& title, const QString& folder, const QString& filter);
+    static QString openFileName(QWidget* parent, const QString& title, const QString& folder, const QString& filter);
     // The toolkit's one-line text input dialog; a null string when cancelled.
     static QString textInput(QWidget* parent, const QString& title, const QString& label,
                              const QString& text = QString());

@@ -185,20 +185,21 @@ void VirtualInput::loadLayout()
     QMetaObject::invokeMethod(this, [this, code] { buildLayout(code); }, Qt::QueuedConnection);
 }
 
-QString VirtualInput::getText(QWidget* parent, const QString& title, const QString& label, const QString& text,
-                              int maxLength)
+QString VirtualInput::prompt(Mode mode, bool masked, QWidget* parent, const QString& title, const QString& label,
+                            const QString& text, int maxLength)
 {
     QVariant answer;
     if (Prompter::takeAnswer(label, &answer)) {
         if (answer.isNull())
             return QString();
-        QString result = answer.toString();
+        const QString result = answer.toString();
         return maxLength > 0 ? result.left(maxLength) : result;
     }
-    VirtualInput dialog(Keyboard, parent);
+    VirtualInput dialog(mode, parent);
     dialog.setWindowTitle(title);
     dialog.ui->titleText->setText(title);
     dialog.setLabel(label);
+    dialog.setMasked(masked);
     dialog.setText(text);
     dialog.setMaxLength(maxLength);
     if (dialog.exec() != QDialog::Accepted)
@@ -206,19 +207,20 @@ QString VirtualInput::getText(QWidget* parent, const QString& title, const QStri
     return dialog.text().isNull() ? QString("") : dialog.text();
 }
 
+QString VirtualInput::getText(QWidget* parent, const QString& title, const QString& label, const QString& text,
+                              int maxLength)
+{
+    return prompt(Keyboard, false, parent, title, label, text, maxLength);
+}
+
+QString VirtualInput::getSecretText(QWidget* parent, const QString& title, const QString& label, int maxLength)
+{
+    return prompt(Keyboard, true, parent, title, label, QString(), maxLength);
+}
+
 QString VirtualInput::getPassword(QWidget* parent, const QString& title, const QString& label)
 {
-    QVariant answer;
-    if (Prompter::takeAnswer(label, &answer))
-        return answer.isNull() ? QString() : answer.toString();
-    VirtualInput dialog(Keypad, parent);
-    dialog.setWindowTitle(title);
-    dialog.ui->titleText->setText(title);
-    dialog.setLabel(label);
-    dialog.setMasked(true);
-    if (dialog.exec() != QDialog::Accepted)
-        return QString();
-    return dialog.text().isNull() ? QString("") : dialog.text();
+    return prompt(Keypad, true, parent, title, label, QString(), -1);
 }
 
 static bool parseInRange(const QString& text, int min, int max, int* out)

@@ -17,6 +17,9 @@ public:
     // Full keyboard starting with the "en" layout; null string when cancelled.  -1 = no limit.
     static QString getText(QWidget* parent, const QString& title, const QString& label, const QString& text = QString(),
                            int maxLength = -1);
+    // Full keyboard with the entry masked (the "Show" button reveals it); empty at first;
+    // null string when cancelled.  For passwords that are not only digits.
+    static QString getSecretText(QWidget* parent, const QString& title, const QString& label, int maxLength = -1);
     // Numeric keypad; the digits are masked; null string when cancelled.
     static QString getPassword(QWidget* parent, const QString& title, const QString& label);
     // Numeric keypad; repeats until a decimal integer in min..max; `value` when cancelled.
@@ -49,6 +52,8 @@ public slots:
     void loadLayout();
 
 private:
+    static QString prompt(Mode mode, bool masked, QWidget* parent, const QString& title, const QString& label,
+                          const QString& text, int maxLength);
     void clearKeys();
     QPushButton* addKey(const QString& id, const QString& caption, int row, int column, int span);
 

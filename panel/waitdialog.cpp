@@ -11,7 +11,11 @@ WaitDialog::WaitDialog(const QString& text, quint16 code, QWidget* parent)
 {
     ui->setupUi(this);
     ui->label->setText(text);
-    if (MachineContext* context = MachineContext::instance()) {
+    // Code 0 is a box without progress reports: it shows until its owner deletes it.  (Its
+    // notification field would be the reply field of every call.)
+    if (code == 0)
+        m_released = true;
+    else if (MachineContext* context = MachineContext::instance()) {
         if (RpcService* rpc = context->rpcService()) {
             rpc->registerNotify(code, this, [this](const RpcHeader&, const QByteArray& payload, QByteArray&) {
                 QDataStream in(payload);
@@ -31,13 +35,15 @@ WaitDialog::WaitDialog(const QString& text, quint16 code, QWidget* parent)
 WaitDialog::~WaitDialog()
 {
     // A finished dialog already gave up its code, which a newer dialog may have taken since.
-    if (!m_finished)
-        releaseCode();
+    releaseCode();
     delete ui;
 }
 
 void WaitDialog::releaseCode()
 {
+    if (m_released)
+        return;
+    m_released = true;
     if (MachineContext* context = MachineContext::instance()) {
         if (RpcService* rpc = context->rpcService())
             rpc->unregisterNotify(m_code);

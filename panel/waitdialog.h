@@ -1,6 +1,7 @@
 #pragma once
 // A progress box for a long operation on the machine.  It follows the machine's progress
-// notifications (done, total) and deletes itself once done reaches total.
+// notifications (done, total) and deletes itself once done reaches total.  With code 0 it
+// follows no notification and stays until its owner deletes it.
 
 #include <QDialog>
 
@@ -25,4 +26,5 @@ private:
     Ui::WaitDialog* ui;
     quint16 m_code;
     bool m_finished = false;
+    bool m_released = false;  // the notification code is no longer this box's
 };

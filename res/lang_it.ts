@@ -36,6 +36,57 @@
     </message>
 </context>
 <context>
+    <name>ControlsDialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Finestra</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>Ripristina</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Salva</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Chiudi</translation>
+    </message>
+    <message>
+        <source>MUTE</source>
+        <translation>MUTO</translation>
+    </message>
+    <message>
+        <source>Control is not setup</source>
+        <translation>Controllo non configurato</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>Password</translation>
+    </message>
+    <message>
+        <source>Invalid password</source>
+        <translation>Password non valida</translation>
+    </message>
+    <message>
+        <source>Failed to save the file</source>
+        <translation>Salvataggio del file non riuscito</translation>
+    </message>
+    <message>
+        <source>These values will be stored in current preset: do you confirm?</source>
+        <translation>Questi valori saranno memorizzati nel preset attuale: confermi?</translation>
+    </message>
+    <message>
+        <source>LCD Save password:</source>
+        <translation>Password di salvataggio LCD:</translation>
+    </message>
+    <message>
+        <source>LCD Reset password:</source>
+        <translation>Password di ripristino LCD:</translation>
+    </message>
+</context>
+<context>
     <name>DspPar</name>
     <message>
         <source> ms</source>
@@ -217,6 +268,73 @@
     </message>
 </context>
 <context>
+    <name>MachineBackup</name>
+    <message>
+        <source>Not connected</source>
+        <translation>Non connesso</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>Password</translation>
+    </message>
+    <message>
+        <source>LCD Backup/Restore password:</source>
+        <translation>Password di backup/ripristino LCD:</translation>
+    </message>
+    <message>
+        <source>Invalid password</source>
+        <translation>Password non valida</translation>
+    </message>
+    <message>
+        <source>Backup file(*.vxbkp)</source>
+        <translation>File di backup(*.vxbkp)</translation>
+    </message>
+    <message>
+        <source>Backup</source>
+        <translation>Backup</translation>
+    </message>
+    <message>
+        <source>Save backup file</source>
+        <translation>Salva il file di backup</translation>
+    </message>
+    <message>
+        <source>Performing backup...</source>
+        <translation>Backup in corso...</translation>
+    </message>
+    <message>
+        <source>File creation failed</source>
+        <translation>Creazione del file non riuscita</translation>
+    </message>
+    <message>
+        <source>Backup complete!</source>
+        <translation>Backup completato!</translation>
+    </message>
+    <message>
+        <source>Restore</source>
+        <translation>Ripristino</translation>
+    </message>
+    <message>
+        <source>Load backup file</source>
+        <translation>Carica il file di backup</translation>
+    </message>
+    <message>
+        <source>File is invalid</source>
+        <translation>Il file non è valido</translation>
+    </message>
+    <message>
+        <source>Performing restore...</source>
+        <translation>Ripristino in corso...</translation>
+    </message>
+    <message>
+        <source>Restore failed!</source>
+        <translation>Ripristino non riuscito!</translation>
+    </message>
+    <message>
+        <source>Restore complete!</source>
+        <translation>Ripristino completato!</translation>
+    </message>
+</context>
+<context>
     <name>MainWindow</name>
     <message>
         <source>Connection</source>
@@ -295,6 +413,153 @@ MEDIA</translation>
     <message>
         <source>Incorrect password</source>
         <translation>Password errata</translation>
+    </message>
+</context>
+<context>
+    <name>MixerSetupDialog</name>
+    <message>
+        <source>Mixer Setup</source>
+        <translation>Impostazioni mixer</translation>
+    </message>
+    <message>
+        <source>Switch on when powered</source>
+        <translation>Accendi quando alimentato</translation>
+    </message>
+    <message>
+        <source>Autoplay on USB media insert</source>
+        <translation>Riproduci all&apos;inserimento USB</translation>
+    </message>
+    <message>
+        <source>Rear LAN - Power Over Ethernet</source>
+        <translation>LAN posteriore - Power Over Ethernet</translation>
+    </message>
+    <message>
+        <source>Disable internal amplifier</source>
+        <translation>Disattiva l&apos;amplificatore</translation>
+    </message>
+    <message>
+        <source>Machine name:</source>
+        <translation>Nome della macchina:</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Modifica</translation>
+    </message>
+    <message>
+        <source>Startup preset:</source>
+        <translation>Preset all&apos;avvio:</translation>
+    </message>
+    <message>
+        <source>Mixer password</source>
+        <translation>Password del mixer</translation>
+    </message>
+    <message>
+        <source>Set</source>
+        <translation>Imposta</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>Cancella</translation>
+    </message>
+    <message>
+        <source>LCD save access password</source>
+        <translation>Password di salvataggio LCD</translation>
+    </message>
+    <message>
+        <source>LCD backup/restore password</source>
+        <translation>Password di backup/ripristino LCD</translation>
+    </message>
+    <message>
+        <source>Panelo editor password</source>
+        <translation>Password dell&apos;editor Panelo</translation>
+    </message>
+    <message>
+        <source>Controls:</source>
+        <translation>Controlli:</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Chiudi</translation>
+    </message>
+    <message>
+        <source>Last used preset</source>
+        <translation>Ultimo preset usato</translation>
+    </message>
+    <message>
+        <source>Mute and Volume</source>
+        <translation>Muto e volume</translation>
+    </message>
+    <message>
+        <source>Mute and Volume +/-6dB</source>
+        <translation>Muto e volume +/-6dB</translation>
+    </message>
+    <message>
+        <source>Only Mute</source>
+        <translation>Solo muto</translation>
+    </message>
+    <message>
+        <source>Only Volume</source>
+        <translation>Solo volume</translation>
+    </message>
+    <message>
+        <source>Only Volume +/-6dB</source>
+        <translation>Solo volume +/-6dB</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>Nessuno</translation>
+    </message>
+    <message>
+        <source>Machine name</source>
+        <translation>Nome della macchina</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>Password</translation>
+    </message>
+    <message>
+        <source>Type a new machine access password:</source>
+        <translation>Digita una nuova password di accesso alla macchina:</translation>
+    </message>
+    <message>
+        <source>This action will remove the access password from machine. Confirm?</source>
+        <translation>Questa azione rimuoverà la password di accesso dalla macchina. Confermi?</translation>
+    </message>
+    <message>
+        <source>Type a new &apos;LCD Save&apos; access password:</source>
+        <translation>Digita una nuova password di accesso &apos;Salvataggio LCD&apos;:</translation>
+    </message>
+    <message>
+        <source>This action will remove the &apos;LCD Save&apos; access password. Confirm?</source>
+        <translation>Questa azione rimuoverà la password di accesso &apos;Salvataggio LCD&apos;. Confermi?</translation>
+    </message>
+    <message>
+        <source>Type a &apos;LCD Backup/Restore&apos; access password:</source>
+        <translation>Digita una password di accesso &apos;Backup/Ripristino LCD&apos;:</translation>
+    </message>
+    <message>
+        <source>This action will remove the &apos;LCD Backup/Restore&apos; access password. Confirm?</source>
+        <translation>Questa azione rimuoverà la password di accesso &apos;Backup/Ripristino LCD&apos;. Confermi?</translation>
+    </message>
+    <message>
+        <source>Type a &apos;Panelo&apos; editor password:</source>
+        <translation>Digita una password per l&apos;editor &apos;Panelo&apos;:</translation>
+    </message>
+    <message>
+        <source>Offline Mode</source>
+        <translation>Modalità offline</translation>
+    </message>
+    <message>
+        <source>Configuration changed in offline mode! To keep it, use File-&gt;Save OFFLINE Configuration.</source>
+        <translation>Configurazione modificata in modalità offline! Per conservarla usa File-&gt;Salva configurazione OFFLINE.</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Salva</translation>
+    </message>
+    <message>
+        <source>Failed to save the file</source>
+        <translation>Salvataggio del file non riuscito</translation>
     </message>
 </context>
 <context>
@@ -737,6 +1002,107 @@ MEDIA</translation>
     <message>
         <source>Repeat list</source>
         <translation>Ripeti lista</translation>
+    </message>
+</context>
+<context>
+    <name>PresetsDialog</name>
+    <message>
+        <source>Close</source>
+        <translation>Chiudi</translation>
+    </message>
+    <message>
+        <source>Celebrant:</source>
+        <translation>Celebrante:</translation>
+    </message>
+    <message>
+        <source>Celebration:</source>
+        <translation>Celebrazione:</translation>
+    </message>
+    <message>
+        <source>List:</source>
+        <translation>Elenco:</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Errore</translation>
+    </message>
+    <message>
+        <source>That preset is not configured!</source>
+        <translation>Questo preset non è configurato!</translation>
+    </message>
+</context>
+<context>
+    <name>PresetsGroupBox</name>
+    <message>
+        <source>PRESETS</source>
+        <translation>PRESET</translation>
+    </message>
+    <message>
+        <source>Backup</source>
+        <translation>Backup</translation>
+    </message>
+    <message>
+        <source>Restore</source>
+        <translation>Ripristino</translation>
+    </message>
+    <message>
+        <source>Presets setup</source>
+        <translation>Impostazione preset</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Salva</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Errore</translation>
+    </message>
+    <message>
+        <source>That preset is not configured!</source>
+        <translation>Questo preset non è configurato!</translation>
+    </message>
+    <message>
+        <source>Do you want to save the current preset on %1 position?</source>
+        <translation>Vuoi salvare il preset attuale nella posizione %1?</translation>
+    </message>
+    <message>
+        <source>Failed to save the file</source>
+        <translation>Salvataggio del file non riuscito</translation>
+    </message>
+</context>
+<context>
+    <name>PresetsSetupDialog</name>
+    <message>
+        <source>Presets Setup</source>
+        <translation>Impostazione preset</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Salva</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Chiudi</translation>
+    </message>
+    <message>
+        <source>Celebrant:</source>
+        <translation>Celebrante:</translation>
+    </message>
+    <message>
+        <source>Celebration:</source>
+        <translation>Celebrazione:</translation>
+    </message>
+    <message>
+        <source>List:</source>
+        <translation>Elenco:</translation>
+    </message>
+    <message>
+        <source>Preset name</source>
+        <translation>Nome del preset</translation>
+    </message>
+    <message>
+        <source>Change name to:</source>
+        <translation>Cambia il nome in:</translation>
     </message>
 </context>
 <context>

@@ -3,6 +3,7 @@
 #include "sim/simblockstore.h"
 #include "sim/simmachine.h"
 #include "sim/simmedia.h"
+#include "sim/simpresets.h"
 
 #include <QSocketNotifier>
 #include <cstdio>
@@ -44,6 +45,12 @@ QString SimControl::execute(const QString& line)
         o.dropCodes.removeAll(a);
         if (w[2] == QLatin1String("on"))
             o.dropCodes.append(a);
+    } else if (cmd == QLatin1String("refuse")) {
+        if (w.size() != 3 || !number(w[1], &a) || (w[2] != QLatin1String("on") && w[2] != QLatin1String("off")))
+            return usage + QStringLiteral("refuse CODE on|off");
+        o.refuseCodes.removeAll(a);
+        if (w[2] == QLatin1String("on"))
+            o.refuseCodes.append(a);
     } else if (cmd == QLatin1String("close-after")) {
         if (w.size() != 2 || !number(w[1], &a) || a < 0)
             return usage + QStringLiteral("close-after N");
@@ -119,6 +126,16 @@ QString SimControl::execute(const QString& line)
         return QStringLiteral("ok ") + SimMedia::of(m_machine)->describeRecorder();
     } else if (cmd == QLatin1String("list")) {
         return QStringLiteral("ok ") + SimMedia::of(m_machine)->currentSongNames().join(QLatin1Char('|'));
+    } else if (cmd == QLatin1String("store")) {
+        if (w.size() != 2)
+            return usage + QStringLiteral("store NAME");
+        if (!SimPresetOps::store(m_machine, w[1]))
+            return QStringLiteral("error cannot store %1").arg(w[1]);
+    } else if (cmd == QLatin1String("recall")) {
+        if ((w.size() != 2 && w.size() != 3) || (w.size() == 3 && !number(w[2], &a)))
+            return usage + QStringLiteral("recall NAME [FLAG]");
+        if (!SimPresetOps::recall(m_machine, w[1], w.size() == 3 ? a : 1))
+            return QStringLiteral("error no preset %1").arg(w[1]);
     } else if (cmd == QLatin1String("connections")) {
         return QStringLiteral("ok %1 %2").arg(m_machine->connectionCount()).arg(m_machine->admittedCount());
     } else if (cmd == QLatin1String("quit")) {

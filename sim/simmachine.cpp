@@ -21,28 +21,41 @@ Q_LOGGING_CATEGORY(lcSim, "corvid.sim")
 SimCommandSet::SimCommandSet(SimMachine* machine) : QObject(machine), m_machine(machine) {}
 SimCommandSet::~SimCommandSet() = default;
 
-// What a new machine holds: a 4 x 4 preset grid and 8 list presets with readable names.
+// What a new machine holds, as an installer in a parish church would leave it: a 4 x 4
+// preset grid of celebrants and celebrations, 8 list presets, and four quick controls (the
+// first two microphones, the first player, the first bus: ids every model's map has).
 static QByteArray defaultPresets()
 {
     StreamSettings t;
     t.setValue(QStringLiteral("LeftCnt"), QStringLiteral("4"));
     t.setValue(QStringLiteral("RightCnt"), QStringLiteral("4"));
     t.setValue(QStringLiteral("ListCnt"), QStringLiteral("8"));
-    const char* left[] = {"Priest", "Deacon", "Choir", "Guest"};
-    const char* right[] = {"Mass", "Wedding", "Funeral", "Concert"};
+    const char* left[] = {"Don Marco", "Don Luigi", "Vescovo", "Diacono"};
+    const char* right[] = {"Messa", "Matrimonio", "Funerale", "Concerto"};
     for (int i = 0; i < 4; ++i) {
-        t.setValue(QStringLiteral("Left%1").arg(i + 1), QString::fromLatin1(left[i]));
-        t.setValue(QStringLiteral("Right%1").arg(i + 1), QString::fromLatin1(right[i]));
+        t.setValue(QStringLiteral("Left%1").arg(i + 1), QString::fromUtf8(left[i]));
+        t.setValue(QStringLiteral("Right%1").arg(i + 1), QString::fromUtf8(right[i]));
     }
-    for (int i = 1; i <= 8; ++i)
-        t.setValue(QStringLiteral("List%1").arg(i), QStringLiteral("Scene %1").arg(i));
+    const char* list[] = {"Rosario", "Adorazione", "Battesimo", "Prove coro", "Catechismo", "Conferenza",
+                          "Musica d'organo", "Sala teatro"};
+    for (int i = 0; i < 8; ++i)
+        t.setValue(QStringLiteral("List%1").arg(i + 1), QString::fromUtf8(list[i]));
     t.setValue(QStringLiteral("mixerName"), QStringLiteral("Vexa"));
     t.setValue(QStringLiteral("autoPower"), QStringLiteral("true"));
     t.setValue(QStringLiteral("autoplayOnUsb"), QStringLiteral("false"));
     t.setValue(QStringLiteral("rearLanPoe"), QStringLiteral("true"));
     t.setValue(QStringLiteral("disableAmpPower"), QStringLiteral("false"));
     t.setValue(QStringLiteral("startPreset"), QString());
-    t.setValue(QStringLiteral("controlCnt"), QStringLiteral("0"));
+    const struct {
+        int name, vol;
+        const char* options;
+    } controls[] = {{10101, 10102, ""}, {10201, 10202, "vol6"}, {20101, 20102, "nomute"}, {30101, 30102, ""}};
+    t.setValue(QStringLiteral("controlCnt"), QStringLiteral("4"));
+    for (int i = 0; i < 4; ++i) {
+        t.setValue(QStringLiteral("controlName%1").arg(i), QString::number(controls[i].name));
+        t.setValue(QStringLiteral("controlId%1").arg(i), QString::number(controls[i].vol));
+        t.setValue(QStringLiteral("controlOpt%1").arg(i), QString::fromLatin1(controls[i].options));
+    }
     return t.toByteArray();
 }
 
@@ -349,6 +362,11 @@ void SimMachine::handle(quint16 code, RpcCmdMethod method, bool open)
         if (m_options.dropCodes.contains(code)) {
             log(head + QStringLiteral(" -> dropped"));
             return false;
+        }
+        if (m_options.refuseCodes.contains(code)) {
+            log(head + QStringLiteral(" -> refused (empty reply)"));
+            r.clear();
+            return true;
         }
         const bool answer = method(h, p, r);
         if (!answer || !m_current || m_current->closing) {

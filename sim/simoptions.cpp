@@ -132,6 +132,10 @@ bool SimOptions::parse(const QStringList& args, QString* error, bool* help)
             if (!toInt(val, &n, 1, 0x7FFF))
                 return fail(QStringLiteral("bad code %1").arg(val));
             dropCodes.append(n);
+        } else if (opt == QLatin1String("--refuse")) {
+            if (!toInt(val, &n, 1, 0x7FFF))
+                return fail(QStringLiteral("bad code %1").arg(val));
+            refuseCodes.append(n);
         } else if (opt == QLatin1String("--close-after")) {
             if (!toInt(val, &closeAfter, 0, 0x7FFFFFFF))
                 return fail(QStringLiteral("bad frame count %1").arg(val));
@@ -178,18 +182,23 @@ QString SimOptions::helpText()
         "  --refuse-password    refuse every access password\n"
         "  --delay CODE:MS      answer requests of CODE after MS milliseconds\n"
         "  --drop CODE          never answer requests of CODE\n"
+        "  --refuse CODE        answer requests of CODE with an empty reply (not done)\n"
         "  --close-after N      close a connection after answering N requests\n"
         "  --garbage N          write N stray bytes before every frame sent\n"
         "  --status N           value answered to the status poll (default 0)\n"
         "\n"
         "Control lines on standard input (answered with a line starting \"ok\" or \"error\"):\n"
-        "  password accept|refuse   delay CODE MS   drop CODE on|off   close-after N\n"
+        "  password accept|refuse   delay CODE MS   drop CODE on|off   refuse CODE on|off\n"
+        "  close-after N\n"
         "  garbage N   status N   battery auto|LEVEL|battery|unsupported\n"
         "  unknown CODE          send a request the panel does not know to every panel\n"
         "  block ID HEX          set a block's full data and notify every panel (264)\n"
         "  get ID                print a block's full data as hex\n"
         "  talk MIC on|off|auto  force a microphone to talk or stay silent\n"
         "  preset                print the current preset\n"
+        "  store NAME            store the present state as preset NAME (as 257 does)\n"
+        "  recall NAME [FLAG]    recall preset NAME as a wall button would (as 256 does,\n"
+        "                        flag 1 by default): 264 and 259 to every panel\n"
         "  streaming on|off      the streamer streams (the recorder then refuses to start)\n"
         "  usb insert|remove     plug the USB stick in or pull it out\n"
         "  songs N               fill the internal memory with at least N songs\n"

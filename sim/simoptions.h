@@ -34,6 +34,7 @@ struct SimOptions {
     bool refusePassword = false;
     QHash<int, int> delayMs;   // reply delay per command code
     QList<int> dropCodes;      // codes never answered
+    QList<int> refuseCodes;    // codes answered with an empty reply ("not done")
     int closeAfter = 0;        // close each connection after answering this many requests (0: never)
     int garbage = 0;           // stray bytes written before every frame sent
     qint32 status = 0;         // reply of the status poll

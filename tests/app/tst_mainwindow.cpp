@@ -239,7 +239,7 @@ private slots:
         Prompter::queueAnswer(int(QMessageBox::Ok));
         Prompter::queueAnswer(int(QMessageBox::Ok));
         w.openSboxDialog();
-        w.writeFile("presets.ini", "a=1\n");
+        QVERIFY(!w.writeFile("presets.ini", "a=1\n"));
         QCOMPARE(Prompter::asked(), QStringList({"Orvo non è connesso", "Non connesso"}));
     }
 };

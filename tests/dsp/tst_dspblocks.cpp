@@ -414,10 +414,21 @@ void TstDspBlocks::readbackIdleAndPolling()
     QSignalSpy ten(&meter, &DspParReadback::volumeChanged10);
     QSignalSpy full(&meter, &DspParReadback::volumeFullChanged);
     meter.timerUpdate();  // connected: one read request
-    const QList<WireFrame> frames = m_link->take();
+    QList<WireFrame> frames = m_link->take();
     QCOMPARE(frames.size(), 1);
     QCOMPARE(frames.at(0).cmd, DspCmd::Read);
     QCOMPARE(frames.at(0).blockId(), qint16(556));
+    // No further poll while that one is unanswered; its answer, or a refusal, frees the next.
+    meter.timerUpdate();
+    QVERIFY(m_link->take().isEmpty());
+    m_link->reply(frames.at(0).seq, blockMessage(556, [](QDataStream& o) { o << -20.0; }));
+    meter.timerUpdate();
+    frames = m_link->take();
+    QCOMPARE(frames.size(), 1);
+    QTest::ignoreMessage(QtDebugMsg, qPrintable(QString("Unknown reply seq %1").arg(frames.at(0).seq)));
+    m_link->machineSends(frames.at(0).seq, RpcHeader::ErrorField, QByteArray());
+    meter.timerUpdate();
+    QCOMPARE(m_link->take().size(), 1);
 
     m_link->disconnectMachine();
     meter.timerUpdate();

@@ -312,34 +312,24 @@ private slots:
         QTRY_COMPARE(sim->control(QString("get %1").arg(vol->id())), "ok " + QString(vol->data().toHex()));
     }
 
-    void batteryStates()
+    void batteryFollowsTheLink()
     {
-        connectTo("compact-d");
+        // The indicator's own 5 s poll is stopped: what it shows comes from the refreshes
+        // when the link comes and goes.
+        QVERIFY(startSim({"--model", "compact-d", "--battery", "42"}));
+        startPanel();
         auto* bat = panel->findChild<BatIndicator*>();
         QVERIFY(bat);
-        struct Row {
-            const char* control;
-            const char* cls;
-            const char* text;
-            const char* tip;
-        };
-        const Row rows[] = {
-            {"battery 100", "green", "100%", "Charged"},
-            {"battery 42", "orange", "42%", "Charging"},
-            {"battery battery", "blue", "", "Running on battery"},
-            {"battery unsupported", "", "", "Not supported"},
-        };
-        for (const Row& r : rows) {
-            QCOMPARE(sim->control(r.control), QString("ok"));
-            bat->updateStatus();
-            QCOMPARE(bat->property("cls").toString(), QString(r.cls));
-            QCOMPARE(bat->text(), QString(r.text));
-            QCOMPARE(bat->toolTip(), QString(r.tip));
-        }
+        auto* poll = bat->findChild<QTimer*>();
+        QVERIFY(poll);
+        poll->stop();
+        QCOMPARE(bat->toolTip(), QString("No connection"));
+        QTRY_VERIFY_WITH_TIMEOUT(linked(), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(bat->text(), QString("42%"), 2000);
+        QCOMPARE(bat->property("cls").toString(), QString("orange"));
         sim->stop();
         QTRY_VERIFY_WITH_TIMEOUT(!linked(), 10000);
-        bat->updateStatus();
-        QCOMPARE(bat->toolTip(), QString("No connection"));
+        QTRY_COMPARE_WITH_TIMEOUT(bat->toolTip(), QString("No connection"), 2000);
         QCOMPARE(bat->text(), QString());
     }
 

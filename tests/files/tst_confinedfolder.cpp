@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <unistd.h>
 
 namespace {
 QByteArray readRequest(const QString& name, qint64 pos, quint16 count)
@@ -115,6 +116,69 @@ private slots:
         QFile secret(outer.path() + "/secret.txt");
         QVERIFY(secret.open(QIODevice::ReadOnly));
         QCOMPARE(secret.readAll(), QByteArray("secret"));
+    }
+
+    // Every write here must be refused before the file is touched.
+    void refusedWritesLeaveTheFile_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("append");
+        QTest::addColumn<qint64>("pos");
+        QTest::addColumn<QString>("target");  // the file that must stay as it was
+        QTest::addColumn<bool>("readable");
+        QTest::newRow("replace beyond position 0") << "presets.ini" << false << qint64(3) << "presets.ini" << true;
+        QTest::newRow("replace a program") << "tool.sh" << false << qint64(0) << "tool.sh" << true;
+        QTest::newRow("append to a program") << "tool.sh" << true << qint64(0) << "tool.sh" << true;
+        QTest::newRow("link to a program") << "toollink" << false << qint64(0) << "tool.sh" << true;
+        QTest::newRow("settings file") << "cfg/panelo.ini" << false << qint64(0) << "cfg/panelo.ini" << false;
+        QTest::newRow("link to the settings") << "cfglink.ini" << false << qint64(0) << "cfg/panelo.ini" << false;
+        QTest::newRow("hard link to the settings") << "hard.ini" << true << qint64(0) << "cfg/panelo.ini" << false;
+    }
+    void refusedWritesLeaveTheFile()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, append);
+        QFETCH(qint64, pos);
+        QFETCH(QString, target);
+        QFETCH(bool, readable);
+        writeText(root + "/tool.sh", "#!/bin/sh\nexit 3\n", true);
+        QFile::link(root + "/tool.sh", root + "/toollink");
+        QDir().mkpath(root + "/cfg");
+        writeText(root + "/cfg/panelo.ini", "[General]\naccessPwd=112233\n");
+        QFile::link(root + "/cfg/panelo.ini", root + "/cfglink.ini");
+        QFile::remove(root + "/hard.ini");
+        QCOMPARE(::link(QFile::encodeName(root + "/cfg/panelo.ini").constData(),
+                        QFile::encodeName(root + "/hard.ini").constData()), 0);
+        QFile before(root + "/" + target);
+        QVERIFY(before.open(QIODevice::ReadOnly));
+        const QByteArray content = before.readAll();
+        before.close();
+
+        ConfinedFolder folder(root);
+        folder.protect(root + "/cfg/panelo.ini");
+        QVERIFY(folder.writeBlock(writeRequest(name, append, pos, "#!/bin/sh\nexit 9\n")).isEmpty());
+        QFile after(root + "/" + target);
+        QVERIFY(after.open(QIODevice::ReadOnly));
+        QCOMPARE(after.readAll(), content);
+        QCOMPARE(folder.readBlock(readRequest(name, 0, 512)).isEmpty(), !readable);
+        QCOMPARE(folder.run("tool.sh"), 3);
+    }
+
+    void readBlockFitsInAFrame()
+    {
+        writeText(root + "/big.bin", QByteArray(70000, 'b'));
+        ConfinedFolder folder(root);
+        for (quint16 count : {quint16(65515), quint16(65516), quint16(65535)}) {
+            const QByteArray reply = folder.readBlock(readRequest("big.bin", 0, count));
+            QVERIFY2(reply.size() <= 0xFFFF, qPrintable(QString::number(count)));
+            QDataStream in(reply);
+            Payload::prepare(in);
+            qint64 size = 0, pos = -1;
+            QByteArray data;
+            in >> size >> pos >> data;
+            QCOMPARE(size, qint64(70000));
+            QCOMPARE(data.size(), ConfinedFolder::MaxReadCount);
+        }
     }
 
     void runNeverUsesAShell()

@@ -71,9 +71,13 @@ private slots:
     void readFileInBlocks();
     void readFileFaultyPeer_data();
     void readFileFaultyPeer();
+    void readFileLimit_data();
+    void readFileLimit();
     void writeFileBlocks_data();
     void writeFileBlocks();
     void writeFileOnClosedLink();
+    void writeFileChecked_data();
+    void writeFileChecked();
     void readImageRows_data();
     void readImageRows();
 
@@ -289,6 +293,32 @@ void TestRemCmd::readFileFaultyPeer()
     QCOMPARE(peer->frames.size(), requests);
 }
 
+void TestRemCmd::readFileLimit_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<int>("requests");
+    QTest::newRow("at the limit") << 1536 << 1536 << 3;
+    QTest::newRow("one byte over") << 1537 << 1536 << 1;
+}
+
+void TestRemCmd::readFileLimit()
+{
+    QFETCH(int, size);
+    QFETCH(int, limit);
+    QFETCH(int, requests);
+    // The peer announces `size`; blocks are served as asked.
+    peer->script = [size](ScriptPeer& p, const PeerFrame& f) {
+        const FileRequest r = parseFileRequest(f.payload);
+        p.reply(f, fileReply(size, r.pos, patterned(int(qMin<qint64>(r.count, size - r.pos)))));
+    };
+    if (size > limit)
+        QTest::ignoreMessage(QtDebugMsg, qPrintable(QString("RemCmd::readFile file too large %1").arg(size)));
+    const QByteArray content = RemCmd::readFile(peer->client, service.get(), "presets.ini", limit);
+    QCOMPARE(content.size(), size > limit ? 0 : size);
+    QCOMPARE(peer->frames.size(), requests);
+}
+
 void TestRemCmd::writeFileBlocks_data()
 {
     QTest::addColumn<int>("size");
@@ -339,6 +369,53 @@ void TestRemCmd::writeFileBlocks()
     QCOMPARE(joined, content);
     // The writer does not wait: the replies are still due.
     QCOMPARE(service->pendingCount(), blockSizes.size());
+}
+
+void TestRemCmd::writeFileChecked_data()
+{
+    QTest::addColumn<int>("faultyBlock");  // -1: none
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("every block written") << -1 << "" << true;
+    QTest::newRow("first block short") << 0 << "short" << false;
+    QTest::newRow("middle block refused") << 1 << "empty" << false;
+    QTest::newRow("last block refused") << 2 << "empty" << false;
+    QTest::newRow("first block unanswered") << 0 << "silent" << false;
+    QTest::newRow("middle block unknown to the peer") << 1 << "error" << false;
+}
+
+void TestRemCmd::writeFileChecked()
+{
+    QFETCH(int, faultyBlock);
+    QFETCH(QString, fault);
+    QFETCH(bool, written);
+    const QByteArray content = patterned(1300);  // blocks of 512, 512 and 276 bytes
+    peer->script = [&](ScriptPeer& p, const PeerFrame& f) {
+        QString name;
+        quint8 append = 0;
+        qint64 pos = 0;
+        QByteArray block;
+        Payload::Reader in(f.payload);
+        in >> name >> append >> pos >> block;
+        const int index = int(pos / 512);
+        qint64 count = block.size();
+        if (index == faultyBlock) {
+            if (fault == "silent")
+                return;
+            if (fault == "error") {
+                p.send(RpcService::frame(f.header.seq, RpcHeader::ErrorField, QByteArray()));
+                return;
+            }
+            if (fault == "empty") {
+                p.reply(f, QByteArray());
+                return;
+            }
+            count = 100;
+        }
+        p.reply(f, Payload::make(pos + count, pos, count));
+    };
+    QCOMPARE(RemCmd::writeFileChecked(peer->client, service.get(), "presets.ini", content), written);
+    QCOMPARE(peer->frames.size(), 3);
 }
 
 void TestRemCmd::writeFileOnClosedLink()

@@ -55,6 +55,8 @@ private slots:
     void readFramesReassembles_data();
     void readFramesReassembles();
     void nestedCallOnSameSocket();
+    void replyCountsOnlyOnItsSocket_data();
+    void replyCountsOnlyOnItsSocket();
     void asyncReceiver_data();
     void asyncReceiver();
     void throttleWaitsForReplies();
@@ -250,6 +252,47 @@ void TestRpcService::nestedCallOnSameSocket()
     QCOMPARE(peer->frames.at(1).header.cmd, RpcHeader::ReplyField);
     QCOMPARE(peer->frames.at(1).header.seq, quint16(77));
     QCOMPARE(peer->frames.at(1).payload, QByteArray("from peer"));
+}
+
+void TestRpcService::replyCountsOnlyOnItsSocket_data()
+{
+    QTest::addColumn<bool>("sync");
+    QTest::addColumn<bool>("errorReply");
+    QTest::newRow("sync, reply") << true << false;
+    QTest::newRow("sync, error reply") << true << true;
+    QTest::newRow("async, reply") << false << false;
+    QTest::newRow("async, error reply") << false << true;
+}
+
+void TestRpcService::replyCountsOnlyOnItsSocket()
+{
+    // Another peer of the same service (a local client, say) answers first with the
+    // request's sequence number: that neither completes nor cancels the call.
+    QFETCH(bool, sync);
+    QFETCH(bool, errorReply);
+    ScriptPeer other(service.get());
+    QVERIFY(other.start());
+    const QByteArray forged = RpcService::frame(0, errorReply ? RpcHeader::ErrorField : RpcHeader::ReplyField,
+                                                errorReply ? QByteArray() : QByteArray("\x01", 1));
+    peer->script = [&other, forged](ScriptPeer& p, const PeerFrame& f) {
+        other.send(forged);
+        QTimer::singleShot(200, [&p, f] { p.reply(f, "genuine"); });
+    };
+    if (errorReply)
+        QTest::ignoreMessage(QtDebugMsg, "Unknown reply seq 0");
+    QTest::ignoreMessage(QtDebugMsg, "Reply missing seq 0");
+    Receiver receiver;
+    QByteArray reply;
+    if (sync) {
+        QVERIFY(service->sendCommand(peer->client, 5, "pw", reply));
+    } else {
+        service->sendCommandAsync(peer->client, 5, "pw", &receiver, &Receiver::onReply);
+        QVERIFY(ScriptPeer::waitFor([&] { return receiver.calls > 0; }));
+        QCOMPARE(receiver.calls, 1);
+        reply = receiver.lastPayload;
+    }
+    QCOMPARE(reply, QByteArray("genuine"));
+    QCOMPARE(service->pendingCount(), 0);
 }
 
 void TestRpcService::asyncReceiver_data()

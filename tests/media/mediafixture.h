@@ -77,7 +77,7 @@ public:
         context.localSettings = settings.get();
         context.table = &table;
         context.container = container.get();
-        context.model = model == QLatin1String("grande") ? 128 : 82;
+        context.type = sim->options().typeName();
         MachineContext::setInstance(&context);
         socket->connectToHost(QStringLiteral("127.0.0.1"), sim->port());
         if (!socket->waitForConnected(3000))

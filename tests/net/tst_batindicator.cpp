@@ -1,4 +1,5 @@
-// The battery indicator against a scripted mixer on loopback: what each reply shows.
+// The battery indicator against a scripted mixer on loopback: what each reply shows, and
+// the 5-second poll.
 
 #include "link/machinecontext.h"
 #include "link/payload.h"
@@ -19,10 +20,22 @@ class TstBatIndicator : public QObject {
     RpcService mixerRpc;
     QByteArray answer;
     int polls = 0;
+    int delayMs = 0;  // the next poll is answered this late
 
     QTcpSocket panelSide;
     RpcService panelRpc;
     BasicMachineContext ctx;
+
+    bool connectPanel()
+    {
+        if (panelSide.state() != QAbstractSocket::ConnectedState) {
+            panelSide.connectToHost(QHostAddress::LocalHost, server.serverPort());
+            if (!panelSide.waitForConnected(2000))
+                return false;
+        }
+        ctx.socket = &panelSide;
+        return true;
+    }
 
 private slots:
     void initTestCase()
@@ -32,8 +45,14 @@ private slots:
             mixerSide = server.nextPendingConnection();
             connect(mixerSide, &QTcpSocket::readyRead, this, [this] { mixerRpc.readFrames(mixerSide); });
         });
-        mixerRpc.registerCommand(12, this, [this](const RpcHeader&, const QByteArray&, QByteArray& r) {
+        mixerRpc.registerCommand(12, this, [this](const RpcHeader& h, const QByteArray&, QByteArray& r) {
             ++polls;
+            if (delayMs > 0) {
+                const QByteArray frame = RpcService::frame(h.seq, RpcHeader::ReplyField, answer);
+                QTimer::singleShot(delayMs, mixerSide, [this, frame] { mixerSide->write(frame); });
+                delayMs = 0;
+                return false;
+            }
             r = answer;
             return true;
         });
@@ -77,11 +96,7 @@ private slots:
         QFETCH(QString, cls);
         QFETCH(QString, text);
         QFETCH(QString, tip);
-        if (panelSide.state() != QAbstractSocket::ConnectedState) {
-            panelSide.connectToHost(QHostAddress::LocalHost, server.serverPort());
-            QVERIFY(panelSide.waitForConnected(2000));
-        }
-        ctx.socket = &panelSide;
+        QVERIFY(connectPanel());
         answer = reply;
         polls = 0;
         BatIndicator bat;
@@ -91,9 +106,31 @@ private slots:
         QCOMPARE(bat.toolTip(), tip);
     }
 
+    void pollsEveryFiveSecondsSkippingWhileWaiting()
+    {
+        auto level = [](qint32 l) { return Payload::make(l, quint8(1), qint32(0), qint32(0), qint32(0), qint32(0), qint32(0)); };
+        QVERIFY(connectPanel());
+        answer = level(37);
+        polls = 0;
+        // The first answer takes 5.3 s: the tick at 5 s comes while that poll waits.
+        delayMs = 5300;
+        QElapsedTimer t;
+        t.start();
+        BatIndicator bat;
+        QCOMPARE(polls, 1);
+        QCOMPARE(bat.text(), QString("37%"));
+        // The next polls come with the ticks at 10 s and 15 s, and what they read is shown.
+        for (int tick : {10000, 15000}) {
+            answer = level(tick / 200);
+            QTRY_VERIFY_WITH_TIMEOUT(polls == tick / 5000, 7000);
+            QVERIFY2(qAbs(t.elapsed() - tick) < 1000, qPrintable(QString::number(t.elapsed())));
+            QCOMPARE(bat.text(), QString("%1%").arg(tick / 200));
+        }
+    }
+
     void details()
     {
-        ctx.socket = &panelSide;
+        QVERIFY(connectPanel());
         answer = Payload::make(qint32(80), quint8(0), qint32(3900), qint32(5000), qint32(4800), qint32(-300), qint32(-7));
         BatIndicator bat;
         QCOMPARE(bat.detailsText(),

@@ -2,6 +2,7 @@
 // serves, the notify relay, confinement of files and programs, datagrams and alerts.
 
 #include "app/mainwindow.h"
+#include "dsp/dsplevel.h"
 #include "dsp/dsppar.h"
 #include "link/connectiondata.h"
 #include "link/payload.h"
@@ -12,10 +13,18 @@
 #include <QLabel>
 #include <QNetworkDatagram>
 #include <QSettings>
+#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QUdpSocket>
 #include <QtTest>
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 // Reads the values of a reply payload in order.
 template <class... T>
@@ -50,6 +59,58 @@ public:
     RpcService rpc;
     QStringList notices;
     bool ok = false;
+};
+
+// A client that reads only when told to: a plain socket with a small receive buffer, so
+// whatever it does not read backs up on the panel's side at once.
+class RawClient {
+public:
+    RawClient()
+    {
+        fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        int small = 4096;
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(2304);
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        connected = ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+    }
+    ~RawClient() { ::close(fd); }
+    void send(const QByteArray& bytes)
+    {
+        for (qsizetype done = 0; done < bytes.size();) {
+            const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+            if (n > 0)
+                done += n;
+            else
+                QTest::qWait(1);
+        }
+    }
+    // Reads what has arrived; false once the panel has closed the connection.
+    bool read()
+    {
+        char buf[65536];
+        for (;;) {
+            const ssize_t n = ::read(fd, buf, sizeof buf);
+            if (n > 0)
+                received.append(buf, int(n));
+            else
+                return n < 0 && errno == EAGAIN;
+        }
+    }
+    // Complete frames among the bytes read so far.
+    int frames() const
+    {
+        int count = 0;
+        for (int at = 0; at + 8 <= received.size(); ++count)
+            at += 8 + RpcHeader::fromBytes(received.constData() + at).len;
+        return count;
+    }
+    int fd = -1;
+    bool connected = false;
+    QByteArray received;
 };
 
 class TstLocalServer : public QObject {
@@ -138,17 +199,19 @@ private slots:
     {
         Client a, b;
         QTRY_COMPARE(panel->findChildren<QTcpSocket*>().size(), 2);
-        QElapsedTimer t;
-        t.start();
         const QByteArray reply = a.call(3, writeBlockRequest("notes.txt", false, 0, "hello"));
         qint64 size = 0, pos = -1, written = 0;
         decode(reply, size, pos, written);
         QCOMPARE(size, qint64(5));
         QCOMPARE(pos, qint64(0));
         QCOMPARE(written, qint64(5));
+        // The second block restarts the settle time: the notice follows 200 ms after it.
+        QTest::qWait(150);
+        QElapsedTimer t;
+        t.start();
         a.call(3, writeBlockRequest("notes.txt", true, 5, " world"));
         QTRY_COMPARE(b.notices, QStringList{"notes.txt"});
-        QVERIFY(t.elapsed() >= 190);
+        QVERIFY2(t.elapsed() >= 190, qPrintable(QString::number(t.elapsed())));
         QTRY_COMPARE(a.notices, QStringList{"notes.txt"});
         QTest::qWait(300);
         QCOMPARE(a.notices.size() + b.notices.size(), 2);
@@ -167,10 +230,11 @@ private slots:
     void settings()
     {
         Client c;
-        QVariant v = QVariant(42);
-        decode(c.call(9, Payload::make(QString("noSuchKey"))), v);
-        QCOMPARE(v.type(), QVariant::String);
-        QVERIFY(v.toString().isEmpty());
+        // An absent key reads as an empty string: type 10, not null, length 0 (not the null
+        // string's 0xFFFFFFFF).
+        const QByteArray emptyString = QByteArray::fromHex("0000000a" "00" "00000000");
+        QCOMPARE(c.call(9, Payload::make(QString("noSuchKey"))).toHex(), emptyString.toHex());
+        QVariant v;
 
         QCOMPARE(c.call(10, Payload::make(QString("remTitle"), QVariant(QString("Sala grande")))), QByteArray());
         QVERIFY(c.ok);
@@ -180,10 +244,60 @@ private slots:
 
         // The access password stays on the panel, however the key is spelled.
         panel->settings()->setValue("accessPwd", "112233");
-        for (const char* key : {"accessPwd", "/accessPwd", "ACCESSPWD"}) {
-            decode(c.call(9, Payload::make(QString(key))), v);
-            QVERIFY2(v.toString().isEmpty(), key);
-        }
+        for (const char* key : {"accessPwd", "/accessPwd", "accessPwd/", "ACCESSPWD"})
+            QCOMPARE(c.call(9, Payload::make(QString(key))).toHex(), emptyString.toHex());
+        // ... but peers may set it.
+        c.call(10, Payload::make(QString("accessPwd"), QVariant(QString("445566"))));
+        QCOMPARE(panel->settings()->value("accessPwd").toString(), QString("445566"));
+    }
+
+    void pathSettingsStayInTheFolder_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("map in the folder") << "dspMapData" << "dsp1.pmd" << true;
+        QTest::newRow("style in a subfolder") << "styleFile" << "sub/night.css" << true;
+        QTest::newRow("absolute map") << "dspMapData" << "/etc/passwd" << false;
+        QTest::newRow("style above the folder") << "styleFile" << "../../x" << false;
+        QTest::newRow("slashed key") << "/dspMapData" << "../secret.txt" << false;
+        QTest::newRow("link out") << "styleFile" << "out/secret.txt" << false;
+        QTest::newRow("missing folder") << "styleFile" << "nowhere/x.css" << false;
+    }
+    void pathSettingsStayInTheFolder()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        QFETCH(bool, stored);
+        QVERIFY(QDir().mkpath(res + "/sub"));
+        QVERIFY(QFile::link(outside->path(), res + "/out"));
+        writeFile(outside->path() + "/secret.txt", "keep");
+        Client c;
+        c.call(10, Payload::make(key, QVariant(value)));
+        QVERIFY(c.ok);
+        QCOMPARE(panel->settings()->value(key).toString(), stored ? value : QString());
+    }
+
+    void settingsFileOutOfReach()
+    {
+        // The settings file inside the served folder: still neither read nor replaced.
+        panel.reset();
+        qputenv("HOME", res.toLocal8Bit());
+        panel.reset(new MainWindow);
+        panel->settings()->setValue("accessPwd", "112233");
+        panel->settings()->sync();
+        QFile f(res + "/panelo.ini");
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray before = f.readAll();
+        f.close();
+        QVERIFY(before.contains("112233"));
+        Client c;
+        QCOMPARE(c.call(2, readBlockRequest("panelo.ini", 0, 512)), QByteArray());
+        QVERIFY(c.ok);
+        QCOMPARE(c.call(3, writeBlockRequest("./panelo.ini", false, 0, "accessPwd=1\n")), QByteArray());
+        QVERIFY(c.ok);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), before);
     }
 
     void framing()
@@ -236,6 +350,134 @@ private slots:
         QFile f(outside->path() + "/secret.txt");
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), QByteArray("keep"));
+    }
+
+    void writtenFilesNeverRun()
+    {
+        // A program of the folder is neither rewritten nor replaced by a runnable file, and
+        // a file written from the network does not run.
+        const QString marker = outside->path() + "/pwned";
+        const QByteArray evil = QString("#!/bin/sh\ntouch %1\n").arg(marker).toUtf8();
+        writeFile(res + "/tool.sh", "#!/bin/sh\nexit 3\n", true);
+        Client c;
+        QCOMPARE(c.call(3, writeBlockRequest("tool.sh", false, 0, evil)), QByteArray());
+        QCOMPARE(c.call(3, writeBlockRequest("tool.sh", true, 17, evil)), QByteArray());
+        QVERIFY(!c.call(3, writeBlockRequest("evil.sh", false, 0, evil)).isEmpty());
+        qint32 status = -99;
+        decode(c.call(6, Payload::make(QString("tool.sh"))), status);
+        QCOMPARE(status, 3);
+        decode(c.call(6, Payload::make(QString("evil.sh"))), status);
+        QCOMPARE(status, 127);
+        QVERIFY(!QFile::exists(marker));
+    }
+
+    void clientThatNeverReadsIsBounded()
+    {
+        // Each request asks for a block of 65515 bytes; 400 of them would be 26 MB of replies.
+        writeFile(res + "/big.bin", QByteArray(70000, 'b'));
+        RawClient slow;
+        QVERIFY(slow.connected);
+        const QByteArray request = RpcService::frame(1, 2, readBlockRequest("big.bin", 0, 65535));
+        QByteArray requests;
+        for (int i = 0; i < 400; ++i)
+            requests += request;
+        slow.send(requests);
+        qint64 backlog = 0;
+        for (int i = 0; i < 40; ++i) {
+            QTest::qWait(25);
+            for (QTcpSocket* s : panel->findChildren<QTcpSocket*>())
+                backlog = qMax(backlog, s->bytesToWrite());
+        }
+        QVERIFY2(backlog <= (1 << 20) + 8 + 0xFFFF, qPrintable(QString::number(backlog)));
+        // Others are still served, and once the client reads it gets every reply.
+        Client other;
+        QVERIFY(!other.call(7, QByteArray()).isEmpty());
+        QElapsedTimer t;
+        t.start();
+        while (slow.frames() < 400 && t.elapsed() < 20000) {
+            QVERIFY(slow.read());
+            QTest::qWait(1);
+        }
+        QCOMPARE(slow.frames(), 400);
+    }
+
+    void clientsAreBounded()
+    {
+        std::vector<std::unique_ptr<RawClient>> clients;
+        for (int i = 0; i < 20; ++i)
+            clients.push_back(std::make_unique<RawClient>());
+        QTRY_COMPARE(panel->findChildren<QTcpSocket*>().size(), 16);
+        QTest::qWait(100);
+        int closed = 0;
+        for (auto& c : clients)
+            closed += c->read() ? 0 : 1;
+        QCOMPARE(closed, 4);
+    }
+
+    void relayDropsAClientThatNeverReads()
+    {
+        Client reader;
+        RawClient deaf;
+        QTRY_COMPARE(panel->findChildren<QTcpSocket*>().size(), 2);
+        const QByteArray name = Payload::make(QString(30000, 'n'));  // 60 KB a notice
+        for (int i = 0; i < 300; ++i) {
+            panel->rpcService()->sendNotify(4, name);
+            QTest::qWait(1);
+        }
+        QTRY_COMPARE(reader.notices.size(), 300);
+        QTRY_COMPARE(panel->findChildren<QTcpSocket*>().size(), 1);
+        QTRY_VERIFY(!deaf.read());
+    }
+
+    void modelIsNotReplacedWhileInUse_data()
+    {
+        QTest::addColumn<bool>("modal");
+        QTest::newRow("a call waits") << false;
+        QTest::newRow("a modal dialog runs") << true;
+    }
+    void modelIsNotReplacedWhileInUse()
+    {
+        QFETCH(bool, modal);
+        // A mixer this panel cannot use still has its model built.
+        const QByteArray descriptor = mixerDescriptor("Vexa Compact-D", 0, "Other");
+        sendDatagram(descriptor);
+        QTRY_VERIFY(panel->findChild<DspParContainer*>());
+        QPointer<DspParContainer> model = panel->findChild<DspParContainer*>();
+        auto* vol = qobject_cast<DspParVolume*>(findParPath(model, "In/Mic1/Vol"));
+        QVERIFY(vol);
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost, 0));
+        QTcpSocket link;
+        link.connectToHost(QHostAddress::LocalHost, silent.serverPort());
+        QVERIFY(link.waitForConnected(2000));
+
+        // Code of the model runs events: a descriptor arrives meanwhile (and, for the call,
+        // the link it waits on drops).
+        bool survived = false;
+        connect(vol, &DspParVolume::volumeChanged, this, [&] {
+            QUdpSocket().writeDatagram(descriptor, QHostAddress::LocalHost, 2304);
+            if (modal) {
+                QEventLoop dialog;
+                QTimer::singleShot(300, &dialog, &QEventLoop::quit);
+                dialog.exec();
+            } else {
+                QTimer::singleShot(300, &link, [&] { link.abort(); });
+                QByteArray reply;
+                panel->rpcService()->sendCommand(&link, 11, QByteArray(), reply);
+            }
+            survived = model && panel->findChild<DspParContainer*>() == model;
+        });
+        QEventLoop program;  // the program's own loop around it all
+        QTimer::singleShot(0, &program, [&] {
+            vol->volumeChange(-6.0);
+            program.quit();
+        });
+        program.exec();
+        QVERIFY(survived);
+        // With nothing running, the next descriptor replaces it.
+        sendDatagram(descriptor);
+        QTRY_VERIFY(!model);
+        QVERIFY(panel->findChild<DspParContainer*>());
     }
 
     void runsProgramsWithoutAShell()

@@ -273,6 +273,23 @@ private slots:
 
         QVERIFY(!RemCmd::recallPreset(&m_a->socket, &m_a->rpc, QStringLiteral("List7.vexa"), 1));
         QCOMPARE(RemCmd::currentPreset(&m_a->socket, &m_a->rpc), QStringLiteral("Preset1x2.vexa"));
+
+        // The machine's own recall (a wall button) reaches every panel like a panel's.
+        SimControl control(m_sim.get());
+        QCOMPARE(control.execute(QStringLiteral("store List2.vexa")), QStringLiteral("ok"));
+        QCOMPARE(control.execute(QStringLiteral("recall List2.vexa")), QStringLiteral("ok"));
+        QTRY_COMPARE(b.notesOf(259).size(), 3);
+        QCOMPARE(b.notesOf(259).last(), SimClient::str(QStringLiteral("List2.vexa")));
+        QVERIFY(control.execute(QStringLiteral("recall List5.vexa")).startsWith(QLatin1String("error")));
+        // Names that leave the data folder are refused.
+        QVERIFY(control.execute(QStringLiteral("store ../outside.vexa")).startsWith(QLatin1String("error")));
+        QVERIFY(!RemCmd::storePreset(&m_a->socket, &m_a->rpc, QStringLiteral("../outside.vexa")));
+        QVERIFY(!QFile::exists(m_dir->filePath(QStringLiteral("../outside.vexa"))));
+        // A refused request is answered empty: not done.
+        QCOMPARE(control.execute(QStringLiteral("refuse 257 on")), QStringLiteral("ok"));
+        QVERIFY(!RemCmd::storePreset(&m_a->socket, &m_a->rpc, QStringLiteral("List3.vexa")));
+        QCOMPARE(control.execute(QStringLiteral("refuse 257 off")), QStringLiteral("ok"));
+        QVERIFY(RemCmd::storePreset(&m_a->socket, &m_a->rpc, QStringLiteral("List3.vexa")));
     }
 
     void statusAndBattery_data()
