@@ -361,7 +361,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
     m_settings->setValue("controlsVisible", screen(ControlsScreen) ? 1 : 0);
     m_settings->setValue("playerVisible", screen(PlayerScreen) ? 1 : 0);
     m_settings->setValue("recordVisible", screen(RecordScreen) ? 1 : 0);
-    m_settings->setValue("sboxVisible", screen(SboxScreen) ? 1 : 0);
+    m_settings->setValue("sboxVisible", screen(SboxScreen) || m_sboxReopen ? 1 : 0);
     delete m_container.data();
     if (m_machineSocket)
         m_machineSocket->close();

@@ -57,10 +57,10 @@ public:
     QString styleFilePath() const { return m_styleFile; }
     QDialog* screen(Screen screen) const;
     const ConnectionData& machineData() const { return m_machineData; }
-    const ConnectionData& sboxData() const { return m_sboxData; }
+    ConnectionData sboxData() const override { return m_sboxData; }
     // Model number of the last accepted mixer descriptor: 128 large, 82 compact, 0 unknown.
     int model() const { return m_model; }
-    QIODevice* sboxSocket();
+    QIODevice* sboxSocket() override;
 
     // The "PNLO" descriptor this panel announces and answers with.
     QByteArray panelDescriptor() const;
@@ -158,5 +158,6 @@ private:
     QPointer<QTcpSocket> m_attemptSocket;      // the mixer socket while connectToMachine runs
     bool m_connecting = false;                 // connectToMachine is running
     bool m_sboxConnecting = false;
+    bool m_sboxReopen = false;                 // the streamer screen opens when the box (re)connects
     QTimer* m_scanTimer = nullptr;
 };

@@ -372,8 +372,14 @@ void MainWindow::connectToMachine(ConnectionData cd, int push)
         playerOpen();
     if (m_settings->value("recordVisible", 0).toInt())
         recordOpen();
-    if (m_settings->value("sboxVisible", 0).toInt())
-        openSboxDialog();
+    if (m_settings->value("sboxVisible", 0).toInt()) {
+        // The streamer box connects on its own; its screen waits for it rather than
+        // reporting it missing.
+        if (m_sboxSocket && !m_sboxConnecting)
+            openSboxDialog();
+        else
+            m_sboxReopen = true;
+    }
 }
 
 void MainWindow::tcpData()
@@ -429,6 +435,11 @@ void MainWindow::connectToSbox(ConnectionData cd, int)
         discardSocket(socket);
         if (ui)
             ui->sboxButton->setEnabled(false);
+        return;
+    }
+    if (m_sboxReopen && m_sboxSocket == socket) {
+        m_sboxReopen = false;
+        openSboxDialog();
     }
 }
 
@@ -448,8 +459,10 @@ void MainWindow::sboxDisconnect()
     socket->deleteLater();
     if (ui)
         ui->sboxButton->setEnabled(false);
-    if (QDialog* dialog = screen(SboxScreen))
+    if (QDialog* dialog = screen(SboxScreen)) {
+        m_sboxReopen = true;  // back as soon as the box is
         dialog->accept();
+    }
 }
 
 // ---------------------------------------------------------------------------------------

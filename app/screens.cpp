@@ -3,9 +3,11 @@
 #include "app/mainwindow.h"
 #include "media/mediascreens.h"
 #include "presets/presetsscreens.h"
+#include "streamer/sboxscreen.h"
 
 void registerScreens()
 {
     registerPresetsScreens<MainWindow>();
+    MainWindow::setScreenFactory(MainWindow::SboxScreen, sboxScreenFactory());
     registerMediaScreens<MainWindow>();
 }

@@ -19,7 +19,8 @@ DspParAutomixShare::DspParAutomixShare(QObject* parent) : DspPar(parent) {}
 
 void DspParAutomixShare::setMapArgs(const QStringList& args)
 {
-    const int channels = args.value(2).toInt();
+    // One qint32 per channel.
+    const int channels = dspMapCount(this, args.value(2).toInt(), dspMaxElements(0, 4));
     const int instances = args.value(3).toInt();
     if (channels <= 0)
         qCDebug(lcDsp, "Cannot set automix share channels for %d", id());
@@ -56,7 +57,7 @@ void DspParAutomixShare::changeMixer(bool b)
     bool okCh = false, okInst = false;
     const int ch = s->property("id").toInt(&okCh);
     const int inst = s->property("amix").toInt(&okInst);
-    if (!okCh || !okInst || ch < 0 || ch >= m_assign.size() || inst < 0)
+    if (!okCh || !okInst || ch < 0 || ch >= m_assign.size() || !validInstance(inst))
         return;
     m_assign[ch] = inst;
     emitAssign(ch);
@@ -74,7 +75,11 @@ void DspParAutomixShare::loadCfg(QSettings& s, const QString& prefix)
 {
     const QString k = prefix + objectName() + "Assign";
     for (int ch = 0; ch < m_assign.size(); ++ch) {
-        m_assign[ch] = s.value(k + QString::number(ch), int(m_assign.at(ch))).toInt();
+        const int inst = s.value(k + QString::number(ch), int(m_assign.at(ch))).toInt();
+        if (validInstance(inst))
+            m_assign[ch] = inst;
+        else
+            qCDebug(lcDsp, "Automixer instance %d out of range for %d", inst, id());
         emitAssign(ch);
     }
     sync();
@@ -86,14 +91,22 @@ void DspParAutomixShare::writeData(QDataStream& out, int)
         out << a;
 }
 
-void DspParAutomixShare::readData(QDataStream& in)
+DspApply DspParAutomixShare::decodeData(QDataStream& in)
 {
-    for (int ch = 0; ch < m_assign.size(); ++ch) {
-        qint32 a = 0;
-        in >> a;
-        if (dspTake(m_assign[ch], a))
-            emitAssign(ch);
-    }
+    QVector<qint32> assign(m_assign.size());
+    for (qint32& a : assign)
+        dspRead(in, a);
+    return [this, assign] {
+        for (int ch = 0; ch < m_assign.size() && ch < assign.size(); ++ch) {
+            // An instance this mixer does not have would leave the channel in no automixer.
+            if (!validInstance(assign.at(ch))) {
+                qCDebug(lcDsp, "Automixer instance %d out of range for %d", int(assign.at(ch)), id());
+                continue;
+            }
+            if (dspTake(m_assign[ch], assign.at(ch)))
+                emitAssign(ch);
+        }
+    };
 }
 
 // ---------------------------------------------------------------------------------------
@@ -124,7 +137,8 @@ bool DspParAutomix::belongs(int ch) const
 
 void DspParAutomix::setMapArgs(const QStringList& args)
 {
-    const int n = args.value(2).toInt();
+    // Six doubles, maxOpen and three flags, then two flags per channel.
+    const int n = dspMapCount(this, args.value(2).toInt(), dspMaxElements(55, 2));
     if (n <= 0)
         qCDebug(lcDsp, "Cannot set automix channels for %d", id());
     else
@@ -233,8 +247,8 @@ void DspParAutomix::loadCfg(QSettings& s, const QString& prefix)
 {
     const QString k = prefix + objectName();
     loadTimes(s, k);
-    m_depth = s.value(k + "Depth", m_depth).toDouble();
-    m_noma = s.value(k + "Noma", m_noma).toDouble();
+    m_depth = dspFinite(s.value(k + "Depth"), m_depth);
+    m_noma = dspFinite(s.value(k + "Noma"), m_noma);
     m_maxOpen = s.value(k + "MaxOpen", m_maxOpen).toInt();
     m_enableNoma = s.value(k + "EnableNoma", m_enableNoma).toBool();
     m_lastOn = s.value(k + "LastOn", m_lastOn).toBool();
@@ -267,36 +281,44 @@ void DspParAutomix::writeData(QDataStream& out, int)
         out << bool(m_active.at(ch)) << bool(m_source.at(ch));
 }
 
-void DspParAutomix::readData(QDataStream& in)
+DspApply DspParAutomix::decodeData(QDataStream& in)
 {
-    readTimes(in);
+    const DspApply times = decodeTimes(in);
     double d = 0, n = 0;
     qint32 maxOpen = 0;
     bool enNoma = false, lastOn = false, enable = false;
-    in >> d >> n >> maxOpen >> enNoma >> lastOn >> enable;
-    if (dspTake(m_depth, d))
-        emit depthChanged(d);
-    if (dspTake(m_noma, n))
-        emit nomaChanged(n);
-    if (dspTake(m_maxOpen, maxOpen))
-        emit maxOpenChanged(m_maxOpen);
-    if (dspTake(m_enableNoma, enNoma))
-        emit enableNomaChanged(enNoma);
-    if (dspTake(m_lastOn, lastOn))
-        emit lastOnChanged(lastOn);
-    if (dspTake(m_enable, enable))
-        emit enableChanged(enable);
+    dspRead(in, d, n, maxOpen, enNoma, lastOn, enable);
+    QVector<bool> active(channelCount()), source(channelCount());
     for (int ch = 0; ch < channelCount(); ++ch) {
         bool act = false, src = false;
-        in >> act >> src;
-        if (dspTake(m_active[ch], act)) {
-            emit activeChanged(ch, act);
-            if (belongs(ch))
-                emit activeEnChanged(ch, m_enable && act);
-        }
-        if (dspTake(m_source[ch], src))
-            emit sourceChanged(ch, src);
+        dspRead(in, act, src);
+        active[ch] = act;
+        source[ch] = src;
     }
+    return [=] {
+        times();
+        if (dspTake(m_depth, d))
+            emit depthChanged(d);
+        if (dspTake(m_noma, n))
+            emit nomaChanged(n);
+        if (dspTake(m_maxOpen, maxOpen))
+            emit maxOpenChanged(m_maxOpen);
+        if (dspTake(m_enableNoma, enNoma))
+            emit enableNomaChanged(enNoma);
+        if (dspTake(m_lastOn, lastOn))
+            emit lastOnChanged(lastOn);
+        if (dspTake(m_enable, enable))
+            emit enableChanged(enable);
+        for (int ch = 0; ch < channelCount() && ch < active.size(); ++ch) {
+            if (dspTake(m_active[ch], active.at(ch))) {
+                emit activeChanged(ch, active.at(ch));
+                if (belongs(ch))
+                    emit activeEnChanged(ch, m_enable && active.at(ch));
+            }
+            if (dspTake(m_source[ch], source.at(ch)))
+                emit sourceChanged(ch, source.at(ch));
+        }
+    };
 }
 
 void DspParAutomix::openAutomixDialog()

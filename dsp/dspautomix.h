@@ -22,12 +22,14 @@ public:
     int instances() const { return m_instances; }
     int assign(int ch) const { return m_assign.value(ch); }
     void setChannelCount(int n) { m_assign = QVector<qint32>(qMax(0, n), 0); }
+    // Whether an assignment names one of the map's automixer instances (0 .. instances - 1).
+    bool validInstance(int instance) const { return instance >= 0 && instance < m_instances; }
 
     void setMapArgs(const QStringList& args) override;
     void storeCfg(QSettings& settings, const QString& prefix) override;
     void loadCfg(QSettings& settings, const QString& prefix) override;
     void writeData(QDataStream& out, int index) override;
-    void readData(QDataStream& in) override;
+    DspApply decodeData(QDataStream& in) override;
 
     void attachMixerButton(int channel, int instance, QAbstractButton* button);
 
@@ -75,7 +77,7 @@ public:
     void storeCfg(QSettings& settings, const QString& prefix) override;
     void loadCfg(QSettings& settings, const QString& prefix) override;
     void writeData(QDataStream& out, int index) override;
-    void readData(QDataStream& in) override;
+    DspApply decodeData(QDataStream& in) override;
 
     void attachControls(DoubleSlider* attack, QDoubleSpinBox* attackBox, DoubleSlider* release,
                         QDoubleSpinBox* releaseBox, DoubleSlider* hold, QDoubleSpinBox* holdBox,

@@ -34,10 +34,10 @@ void DspParDynamics::storeTimes(QSettings& s, const QString& k) const
 
 void DspParDynamics::loadTimes(QSettings& s, const QString& k)
 {
-    m_times.attack = s.value(k + "Attack", m_times.attack).toDouble();
-    m_times.release = s.value(k + "Release", m_times.release).toDouble();
-    m_times.hold = s.value(k + "Hold", m_times.hold).toDouble();
-    m_times.threshold = s.value(k + "Threshold", m_times.threshold).toDouble();
+    m_times.attack = dspFinite(s.value(k + "Attack"), m_times.attack);
+    m_times.release = dspFinite(s.value(k + "Release"), m_times.release);
+    m_times.hold = dspFinite(s.value(k + "Hold"), m_times.hold);
+    m_times.threshold = dspFinite(s.value(k + "Threshold"), m_times.threshold);
 }
 
 void DspParDynamics::emitTimes()
@@ -53,18 +53,20 @@ void DspParDynamics::writeTimes(QDataStream& out) const
     out << m_times.attack << m_times.release << m_times.hold << m_times.threshold;
 }
 
-void DspParDynamics::readTimes(QDataStream& in)
+DspApply DspParDynamics::decodeTimes(QDataStream& in)
 {
-    double a = 0, r = 0, h = 0, t = 0;
-    in >> a >> r >> h >> t;
-    if (dspTake(m_times.attack, a))
-        emit attackChanged(a);
-    if (dspTake(m_times.release, r))
-        emit releaseChanged(r);
-    if (dspTake(m_times.hold, h))
-        emit holdChanged(h);
-    if (dspTake(m_times.threshold, t))
-        emit thresholdChanged(t);
+    Times t{};
+    dspRead(in, t.attack, t.release, t.hold, t.threshold);
+    return [this, t] {
+        if (dspTake(m_times.attack, t.attack))
+            emit attackChanged(t.attack);
+        if (dspTake(m_times.release, t.release))
+            emit releaseChanged(t.release);
+        if (dspTake(m_times.hold, t.hold))
+            emit holdChanged(t.hold);
+        if (dspTake(m_times.threshold, t.threshold))
+            emit thresholdChanged(t.threshold);
+    };
 }
 
 // ---------------------------------------------------------------------------------------
@@ -110,14 +112,19 @@ void DspParSwitchedDynamics::writeData(QDataStream& out, int)
     writeExtra(out);
 }
 
-void DspParSwitchedDynamics::readData(QDataStream& in)
+DspApply DspParSwitchedDynamics::decodeData(QDataStream& in)
 {
-    readTimes(in);
+    const DspApply times = decodeTimes(in);
     bool e = false;
-    in >> e;
-    if (dspTake(m_enable, e))
-        emit enableChanged(e);
-    readExtra(in);
+    dspRead(in, e);
+    const DspApply extra = decodeExtra(in);
+    return [this, times, e, extra] {
+        times();
+        if (dspTake(m_enable, e))
+            emit enableChanged(e);
+        if (extra)
+            extra();
+    };
 }
 
 // ---------------------------------------------------------------------------------------
@@ -166,9 +173,9 @@ void DspParDeesser::storeExtra(QSettings& s, const QString& k)
 
 void DspParDeesser::loadExtra(QSettings& s, const QString& k)
 {
-    m_freq = s.value(k + "Freq", m_freq).toDouble();
-    m_qf = s.value(k + "Qf", m_qf).toDouble();
-    m_ratio = s.value(k + "Ratio", m_ratio).toDouble();
+    m_freq = dspFinite(s.value(k + "Freq"), m_freq);
+    m_qf = dspFinite(s.value(k + "Qf"), m_qf);
+    m_ratio = dspFinite(s.value(k + "Ratio"), m_ratio);
 }
 
 void DspParDeesser::writeExtra(QDataStream& out)
@@ -176,16 +183,18 @@ void DspParDeesser::writeExtra(QDataStream& out)
     out << m_freq << m_qf << m_ratio;
 }
 
-void DspParDeesser::readExtra(QDataStream& in)
+DspApply DspParDeesser::decodeExtra(QDataStream& in)
 {
     double f = 0, q = 0, ra = 0;
-    in >> f >> q >> ra;
-    if (dspTake(m_freq, f))
-        emit freqChanged(f);
-    if (dspTake(m_qf, q))
-        emit qfChanged(q);
-    if (dspTake(m_ratio, ra))
-        emit ratioChanged(ra);
+    dspRead(in, f, q, ra);
+    return [this, f, q, ra] {
+        if (dspTake(m_freq, f))
+            emit freqChanged(f);
+        if (dspTake(m_qf, q))
+            emit qfChanged(q);
+        if (dspTake(m_ratio, ra))
+            emit ratioChanged(ra);
+    };
 }
 
 void DspParDeesser::openDeessDialog()
@@ -209,7 +218,8 @@ void DspParDucker::setChannelCount(int n)
 
 void DspParDucker::setMapArgs(const QStringList& args)
 {
-    const int n = args.value(2).toInt();
+    // Six doubles and the mode, then one byte per channel.
+    const int n = dspMapCount(this, args.value(2).toInt(), dspMaxElements(52, 1));
     if (n <= 0) {
         qCDebug(lcDsp, "Cannot set ducker channels for %d", id());
         return;
@@ -307,8 +317,8 @@ void DspParDucker::loadCfg(QSettings& s, const QString& prefix)
 {
     const QString k = prefix + objectName();
     loadTimes(s, k);
-    m_noise = s.value(k + "NoiseGain", m_noise).toDouble();
-    m_depth = s.value(k + "Depth", m_depth).toDouble();
+    m_noise = dspFinite(s.value(k + "NoiseGain"), m_noise);
+    m_depth = dspFinite(s.value(k + "Depth"), m_depth);
     const int mode = s.value(k + "Enable", m_mode).toInt();
     if (mode >= 0 && mode <= 2)
         m_mode = mode;
@@ -339,30 +349,35 @@ void DspParDucker::writeData(QDataStream& out, int)
         out << role;
 }
 
-void DspParDucker::readData(QDataStream& in)
+DspApply DspParDucker::decodeData(QDataStream& in)
 {
-    readTimes(in);
+    const DspApply times = decodeTimes(in);
     double n = 0, d = 0;
     qint32 mode = 0;
-    in >> n >> d >> mode;
-    if (dspTake(m_noise, n))
-        emit noiseChanged(n);
-    if (dspTake(m_depth, d))
-        emit depthChanged(d);
-    if (dspTake(m_mode, mode)) {
-        emit enableChanged(m_mode != 0);
-        emit enableFixedChanged(m_mode == 1);
-        emit enableNoiseChanged(m_mode == 2);
-    }
-    for (int ch = 0; ch < m_roles.size(); ++ch) {
-        qint8 role = 0;
-        in >> role;
-        if (dspTake(m_roles[ch], role)) {
-            emit masterChanged(ch, role == Master);
-            emit slaveChanged(ch, role == Slave);
-            emit activeEnChanged(ch, m_mode != 0 && role != None);
+    dspRead(in, n, d, mode);
+    QVector<qint8> roles(m_roles.size());
+    for (qint8& role : roles)
+        dspRead(in, role);
+    return [this, times, n, d, mode, roles] {
+        times();
+        if (dspTake(m_noise, n))
+            emit noiseChanged(n);
+        if (dspTake(m_depth, d))
+            emit depthChanged(d);
+        if (dspTake(m_mode, mode)) {
+            emit enableChanged(m_mode != 0);
+            emit enableFixedChanged(m_mode == 1);
+            emit enableNoiseChanged(m_mode == 2);
         }
-    }
+        for (int ch = 0; ch < m_roles.size() && ch < roles.size(); ++ch) {
+            const qint8 role = roles.at(ch);
+            if (dspTake(m_roles[ch], role)) {
+                emit masterChanged(ch, role == Master);
+                emit slaveChanged(ch, role == Slave);
+                emit activeEnChanged(ch, m_mode != 0 && role != None);
+            }
+        }
+    };
 }
 
 void DspParDucker::openDuckDialog() {}

@@ -48,8 +48,8 @@ protected:
     void resetTimes() { m_times = m_defaults; }
     void emitTimes();
     void writeTimes(QDataStream& out) const;
-    // Reads the four values and emits those that changed.
-    void readTimes(QDataStream& in);
+    // Reads the four values; the result stores them and emits those that changed.
+    DspApply decodeTimes(QDataStream& in);
     // Binds the four controls: attack and release 1-500 ms, hold 1-holdMax ms, threshold
     // thresholdMin-thresholdMax dB.
     void attachTimeControls(DoubleSlider* attack, QDoubleSpinBox* attackBox, DoubleSlider* release,
@@ -74,7 +74,7 @@ public:
     void storeCfg(QSettings& settings, const QString& prefix) override;
     void loadCfg(QSettings& settings, const QString& prefix) override;
     void writeData(QDataStream& out, int index) override;
-    void readData(QDataStream& in) override;
+    DspApply decodeData(QDataStream& in) override;
 
     void attachStatusButton(StatusButton* button);
     void attachEnableButton(QAbstractButton* button);
@@ -101,7 +101,7 @@ protected:
     virtual void resetExtra() {}
     virtual void emitExtra() {}
     virtual void writeExtra(QDataStream&) {}
-    virtual void readExtra(QDataStream&) {}
+    virtual DspApply decodeExtra(QDataStream&) { return {}; }
 
     QPointer<QDialog> m_dialog;
 
@@ -163,7 +163,7 @@ protected:
     void resetExtra() override;
     void emitExtra() override;
     void writeExtra(QDataStream& out) override;
-    void readExtra(QDataStream& in) override;
+    DspApply decodeExtra(QDataStream& in) override;
 
 private:
     double m_freq = 5000, m_qf = 0.3, m_ratio = 5;
@@ -186,7 +186,7 @@ public:
     void storeCfg(QSettings& settings, const QString& prefix) override;
     void loadCfg(QSettings& settings, const QString& prefix) override;
     void writeData(QDataStream& out, int index) override;
-    void readData(QDataStream& in) override;
+    DspApply decodeData(QDataStream& in) override;
 
     void attachStatusButton(int channel, StatusButton* button);
     void attachModeButtons(QAbstractButton* fixed, QAbstractButton* noise);

@@ -56,11 +56,11 @@ void DspParPeq::setBandCount(int n)
 
 void DspParPeq::setMapArgs(const QStringList& args)
 {
-    int count = args.value(2).toInt();
+    qint64 count = args.value(2).toInt();
     for (int i = 3; i < args.size(); ++i) {
         const QString& word = args.at(i);
         if (word == QLatin1String("append"))
-            count += args.value(i + 1).toInt();
+            count += args.value(i + 1).toInt();  // 64 bits: no number of appends can overflow
         else if (word == QLatin1String("notch") && m_kind != HpfLpf)
             m_kind = NotchBank;
         else if (word == QLatin1String("hpflpf"))
@@ -70,11 +70,13 @@ void DspParPeq::setMapArgs(const QStringList& args)
         else if (word == QLatin1String("allpeaking"))
             setProperty("allpeaking", true);
     }
-    if (count <= 0) {
+    // The index and the enable flag, then gain, Q, frequency and type word per band.
+    const int bands = dspMapCount(this, count, dspMaxElements(5, 28));
+    if (bands <= 0) {
         qCDebug(lcDsp, "Cannot set peq bands for %d", id());
         return;
     }
-    setBandCount(count);
+    setBandCount(bands);
     fillDefaultBands();  // the class defaults; nothing is sent while the map loads
 }
 
@@ -97,25 +99,61 @@ int DspParPeq::visibleBandCount() const
     return n;
 }
 
-int DspParPeq::slope(int b) const
+namespace {
+// The filter order a section adds to its half.
+int sectionOrder(qint32 type)
+{
+    const int code = type & PeqCodeMask;
+    if (code == PeqLowPass2 || code == PeqHighPass2)
+        return 2;
+    if (code == PeqLowPass1 || code == PeqHighPass1)
+        return 1;
+    return 0;
+}
+}  // namespace
+
+bool DspParPeq::halfOf(int b, int* first, int* end) const
 {
     const int half = m_bands.size() / 2;
-    if (m_kind != HpfLpf || half == 0 || b < 0 || b >= m_bands.size())
+    if (half == 0 || b < 0 || b >= m_bands.size())
+        return false;
+    *first = b < half ? 0 : half;
+    *end = b < half ? half : m_bands.size();
+    return true;
+}
+
+int DspParPeq::slope(int b) const
+{
+    int first = 0, end = 0;
+    if (m_kind != HpfLpf || !halfOf(b, &first, &end))
         return 0;
-    const int first = b < half ? 0 : half;
-    const int last = b < half ? half : m_bands.size();
     int order = 0;
-    for (int i = first; i < last; ++i) {
-        const int code = m_bands.at(i).type & PeqCodeMask;
-        if (code == PeqLowPass2 || code == PeqHighPass2)
-            order += 2;
-        else if (code == PeqLowPass1 || code == PeqHighPass1)
-            order += 1;
-    }
+    for (int i = first; i < end; ++i)
+        order += sectionOrder(m_bands.at(i).type);
     return order;
 }
 
+DspParPeq::Slopes DspParPeq::slopes() const
+{
+    const int half = m_bands.size() / 2;
+    return Slopes{{slope(0), slope(half)}};
+}
+
+void DspParPeq::retype(int b, qint32 type, Slopes& slopes)
+{
+    const int h = b < m_bands.size() / 2 ? 0 : 1;
+    slopes.order[h] += sectionOrder(type) - sectionOrder(m_bands.at(b).type);
+    m_bands[b].type = type;
+    deriveCode(b, slopes.order[h]);
+    slopes.order[h] += sectionOrder(m_bands.at(b).type) - sectionOrder(type);
+}
+
 void DspParPeq::deriveCode(int b)
+{
+    deriveCode(b, slope(b));
+}
+
+void DspParPeq::deriveCode(int b, int halfSlope)
 {
     qint32& type = m_bands[b].type;
     if (!m_enable) {
@@ -142,7 +180,7 @@ void DspParPeq::deriveCode(int b)
         if (half == 0)
             return;
         const int p = b % half;
-        const int s = slope(b);
+        const int s = halfSlope;
         const bool lower = b < half;
         if (p < s / 2 || (p == s / 2 && s % 2 == 0))
             code = lower ? PeqHighPass2 : PeqLowPass2;
@@ -179,11 +217,10 @@ void DspParPeq::setValue(int b, Field field, double v)
         else
             emit freqChanged(band, value);
     };
-    if (m_kind == HpfLpf) {
+    int first = 0, end = 0;
+    if (m_kind == HpfLpf && halfOf(b, &first, &end)) {
         // One filter per half: every section of the half carries the same value.
-        const int half = m_bands.size() / 2;
-        const int end = (half > 0 && b < half) ? half : m_bands.size();
-        for (int i = b; i < end; ++i)
+        for (int i = first; i < end; ++i)
             ref(m_bands[i]) = v;
         emitFor(b, v);
         sync(-1);
@@ -207,20 +244,20 @@ void DspParPeq::gainAndFreqChange(int b, double gain, double freq)
 {
     if (b < 0 || b >= m_bands.size())
         return;
-    PeqBand& band = m_bands[b];
-    bool changed = false;
-    if (band.gain != gain) {
-        band.gain = gain;
+    // A high/low-pass half is one filter: the handle moves every section of it.
+    int first = b, end = b + 1;
+    const bool wholeHalf = m_kind == HpfLpf && halfOf(b, &first, &end);
+    const PeqBand before = m_bands.at(b);
+    for (int i = first; i < end; ++i) {
+        m_bands[i].gain = gain;
+        m_bands[i].freq = freq;
+    }
+    if (before.gain != gain)
         emit gainChanged(b, gain);
-        changed = true;
-    }
-    if (band.freq != freq) {
-        band.freq = freq;
+    if (before.freq != freq)
         emit freqChanged(b, freq);
-        changed = true;
-    }
-    if (changed)
-        sync(b);
+    if (before.gain != gain || before.freq != freq)
+        sync(wholeHalf ? -1 : b);
 }
 
 void DspParPeq::activeChange(bool b)
@@ -241,8 +278,9 @@ void DspParPeq::activeChange(int b, bool on)
         sync(b);
         return;
     }
-    const int half = m_bands.size() / 2;
-    const int end = (half > 0 && b < half) ? half : m_bands.size();
+    int first = 0, end = 0;
+    if (!halfOf(b, &first, &end))
+        return;
     // The sections carry no code yet: the slope decides which of them filter.
     for (int i = b; i < end; ++i)
         m_bands[i].type = on ? Pending : 0;
@@ -272,8 +310,9 @@ void DspParPeq::slopeChange(int s)
             m_bands[i].type = PeqOff;
         }
     }
+    Slopes current = slopes();
     for (int i = first; i < last; ++i)
-        deriveCode(i);
+        retype(i, m_bands.at(i).type, current);
     emit slopeChanged(b, slope(b));
     emit activeChanged(b, isBandActive(b));
     if (!m_enable)
@@ -286,8 +325,9 @@ void DspParPeq::enableChange(bool b)
     if (m_enable == b)
         return;
     m_enable = b;
+    Slopes current = slopes();
     for (int i = 0; i < m_bands.size(); ++i)
-        deriveCode(i);
+        retype(i, m_bands.at(i).type, current);
     emit enableChanged(b);
     sync(-1);
 }
@@ -316,27 +356,29 @@ void DspParPeq::fillDefaultBands()
 {
     const int count = m_bands.size();
     const int half = count / 2;
+    Slopes current = slopes();
     for (int i = 0; i < count; ++i) {
         PeqBand& band = m_bands[i];
         band.gain = 0;
+        qint32 type = 0;
         switch (m_kind) {
         case Parametric:
             band.freq = defaultFreq(i, count);
             band.q = defaultQ(i, count);
-            band.type = Pending;
+            type = Pending;
             break;
         case NotchBank:
             band.freq = defaultFreq(i, count);
             band.q = 3;
-            band.type = 0;
+            type = 0;
             break;
         default:
             band.freq = i < half ? 100 : 12000;
             band.q = 0.8;
-            band.type = Pending | PeqHighPass2;
+            type = Pending | PeqHighPass2;
             break;
         }
-        deriveCode(i);
+        retype(i, type, current);
         emitBand(i);
     }
 }
@@ -359,7 +401,7 @@ void DspParPeq::resetToSize(int n)
             band.q = defaultQ(i, n);
         }
         band.type = (i >= n - 1 && i < last) ? PeqHidden : 0;
-        deriveCode(i);
+        deriveCode(i, 0);  // parametric: no slope
         emitBand(i);
     }
     sync(-1);
@@ -386,9 +428,9 @@ void DspParPeq::loadCfg(QSettings& s, const QString& prefix)
     for (int i = 0; i < m_bands.size(); ++i) {
         const QString n = QString::number(i);
         PeqBand& band = m_bands[i];
-        band.gain = s.value(k + "Gain" + n, band.gain).toDouble();
-        band.q = s.value(k + "Qf" + n, band.q).toDouble();
-        band.freq = s.value(k + "Freq" + n, band.freq).toDouble();
+        band.gain = dspFinite(s.value(k + "Gain" + n), band.gain);
+        band.q = dspFinite(s.value(k + "Qf" + n), band.q);
+        band.freq = dspFinite(s.value(k + "Freq" + n), band.freq);
         band.type = s.value(k + "Type" + n, int(band.type)).toInt();
     }
     emit enableChanged(m_enable);
@@ -432,33 +474,43 @@ void DspParPeq::applyBand(int b, double gain, double q, double freq, qint32 type
         emit activeChanged(b, !wasActive);
 }
 
-void DspParPeq::readData(QDataStream& in)
+DspApply DspParPeq::decodeData(QDataStream& in)
 {
     if (m_bands.isEmpty())
-        return;  // as written: no data at all
+        return [] {};  // as written: no data at all
     qint32 index = 0;
-    in >> index;
-    auto readBand = [&in, this](int b) {
+    dspRead(in, index);
+    struct Values {
         double gain = 0, q = 0, freq = 0;
         qint32 type = 0;
-        in >> gain >> q >> freq >> type;
-        applyBand(b, gain, q, freq, type);
+    };
+    auto readBand = [&in] {
+        Values v;
+        dspRead(in, v.gain, v.q, v.freq, v.type);
+        return v;
     };
     if (index >= 0) {
-        readBand(index);  // an index beyond the bands is read and dropped
-        return;
+        const Values v = readBand();  // an index beyond the bands is read and dropped
+        return [this, index, v] { applyBand(index, v.gain, v.q, v.freq, v.type); };
     }
-    if (index != -1)
-        return;
+    if (index != -1) {
+        in.setStatus(QDataStream::ReadCorruptData);
+        return {};
+    }
     bool enable = false;
-    in >> enable;
-    if (dspTake(m_enable, enable))
-        emit enableChanged(enable);
-    for (int i = 0; i < m_bands.size(); ++i)
-        readBand(i);
-    const int half = m_bands.size() / 2;
-    emit slopeChanged(0, slope(0));
-    emit slopeChanged(half, slope(half));
+    dspRead(in, enable);
+    QVector<Values> values(m_bands.size());
+    for (Values& v : values)
+        v = readBand();
+    return [this, enable, values] {
+        if (dspTake(m_enable, enable))
+            emit enableChanged(enable);
+        for (int i = 0; i < m_bands.size() && i < values.size(); ++i)
+            applyBand(i, values.at(i).gain, values.at(i).q, values.at(i).freq, values.at(i).type);
+        const int half = m_bands.size() / 2;
+        emit slopeChanged(0, slope(0));
+        emit slopeChanged(half, slope(half));
+    };
 }
 
 void DspParPeq::openPeqDialog()
@@ -490,7 +542,8 @@ void DspParMatrix::setCount(int n)
 
 void DspParMatrix::setMapArgs(const QStringList& args)
 {
-    const int n = args.value(2).toInt();
+    // The index, then a level and a switch per crosspoint.
+    const int n = dspMapCount(this, args.value(2).toInt(), dspMaxElements(4, 9));
     if (n <= 0) {
         qCDebug(lcDsp, "Cannot set matrix channels for %d", id());
         return;
@@ -567,7 +620,7 @@ void DspParMatrix::loadCfg(QSettings& s, const QString& prefix)
 {
     const QString k = prefix + objectName();
     for (int i = 0; i < count(); ++i) {
-        m_levels[i] = s.value(k + "Db" + QString::number(i), m_levels.at(i)).toDouble();
+        m_levels[i] = dspFinite(s.value(k + "Db" + QString::number(i)), m_levels.at(i));
         m_switches[i] = s.value(k + "Enable" + QString::number(i), bool(m_switches.at(i))).toBool();
         emit volumeChanged(i, m_levels.at(i));
         emit enableChanged(i, m_switches.at(i));
@@ -589,31 +642,39 @@ void DspParMatrix::writeData(QDataStream& out, int index)
         out << m_levels.at(i) << bool(m_switches.at(i));
 }
 
-void DspParMatrix::readData(QDataStream& in)
+DspApply DspParMatrix::decodeData(QDataStream& in)
 {
     if (count() == 0)
-        return;  // as written: no data at all
+        return [] {};  // as written: no data at all
     qint32 index = 0;
-    in >> index;
-    auto readPoint = [&in, this](int i) {
+    dspRead(in, index);
+    if (index < -1) {
+        in.setStatus(QDataStream::ReadCorruptData);
+        return {};
+    }
+    // One crosspoint (an index beyond the count is read and dropped) or all of them.
+    const int first = index >= 0 ? index : 0;
+    const int n = index >= 0 ? 1 : count();
+    QVector<double> levels(n);
+    QVector<bool> switches(n);
+    for (int i = 0; i < n; ++i) {
         double v = 0;
         bool b = false;
-        in >> v >> b;
-        if (i < 0 || i >= count())
-            return;
-        if (dspTake(m_levels[i], v))
-            emit volumeChanged(i, v);
-        if (dspTake(m_switches[i], b))
-            emit enableChanged(i, b);
-    };
-    if (index >= 0) {
-        readPoint(index);
-        return;
+        dspRead(in, v, b);
+        levels[i] = v;
+        switches[i] = b;
     }
-    if (index != -1)
-        return;
-    for (int i = 0; i < count(); ++i)
-        readPoint(i);
+    return [this, first, levels, switches] {
+        for (int k = 0; k < levels.size(); ++k) {
+            const int i = first + k;
+            if (i < 0 || i >= count())
+                return;
+            if (dspTake(m_levels[i], levels.at(k)))
+                emit volumeChanged(i, levels.at(k));
+            if (dspTake(m_switches[i], switches.at(k)))
+                emit enableChanged(i, switches.at(k));
+        }
+    };
 }
 
 void DspParMatrix::openMatrixDialog()
@@ -653,7 +714,7 @@ void DspParSwitchedValue::storeCfg(QSettings& s, const QString& prefix)
 void DspParSwitchedValue::loadCfg(QSettings& s, const QString& prefix)
 {
     const QString k = prefix + objectName();
-    m_value = s.value(k + m_key, m_value).toDouble();
+    m_value = dspFinite(s.value(k + m_key), m_value);
     m_enable = s.value(k + "Enable", m_enable).toBool();
     emit enableChanged(m_enable);
     emitValue(m_value);
@@ -665,15 +726,17 @@ void DspParSwitchedValue::writeData(QDataStream& out, int)
     out << m_value << m_enable;
 }
 
-void DspParSwitchedValue::readData(QDataStream& in)
+DspApply DspParSwitchedValue::decodeData(QDataStream& in)
 {
     double v = 0;
     bool e = false;
-    in >> v >> e;
-    if (dspTake(m_value, v))
-        emitValue(v);
-    if (dspTake(m_enable, e))
-        emit enableChanged(e);
+    dspRead(in, v, e);
+    return [this, v, e] {
+        if (dspTake(m_value, v))
+            emitValue(v);
+        if (dspTake(m_enable, e))
+            emit enableChanged(e);
+    };
 }
 
 // ---------------------------------------------------------------------------------------
@@ -683,7 +746,7 @@ DspParDelay::DspParDelay(QObject* parent) : DspParSwitchedValue("Delay", 0, pare
 
 void DspParDelay::setMapArgs(const QStringList& args)
 {
-    m_maximum = args.value(2).toDouble();
+    m_maximum = dspFinite(args.value(2), 0.0);
 }
 
 void DspParDelay::delayChange(double v) { changeValue(v); }

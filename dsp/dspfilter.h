@@ -49,7 +49,7 @@ public:
     void storeCfg(QSettings& settings, const QString& prefix) override;
     void loadCfg(QSettings& settings, const QString& prefix) override;
     void writeData(QDataStream& out, int index) override;
-    void readData(QDataStream& in) override;
+    DspApply decodeData(QDataStream& in) override;
 
     void attachButton(SpectrumButton* button);
     void attachEnableButton(QAbstractButton* button);
@@ -89,8 +89,20 @@ public slots:
 
 private:
     enum Field { Gain, Q, Freq };
+    // The filter orders of the lower and the upper half (kind 2).
+    struct Slopes {
+        int order[2];
+    };
     void setValue(int band, Field field, double v);
+    // The bands [first, end) of the half holding band b; false without halves.
+    bool halfOf(int b, int* first, int* end) const;
+    Slopes slopes() const;
+    // Derives band b's section code from its type word and the filter order of its half.
     void deriveCode(int b);
+    void deriveCode(int b, int halfSlope);
+    // Gives band b the type word and derives its code, keeping the orders current, so a
+    // pass over every band costs one step per band.
+    void retype(int b, qint32 type, Slopes& slopes);
     int senderBand() const;
     void applyBand(int b, double gain, double q, double freq, qint32 type);
     void emitBand(int b);
@@ -120,7 +132,7 @@ public:
     void storeCfg(QSettings& settings, const QString& prefix) override;
     void loadCfg(QSettings& settings, const QString& prefix) override;
     void writeData(QDataStream& out, int index) override;
-    void readData(QDataStream& in) override;
+    DspApply decodeData(QDataStream& in) override;
 
     void attachButton(MatrixButton* button);
     void attachControls(int index, DoubleSlider* slider, QDoubleSpinBox* box, QAbstractButton* enable);
@@ -158,7 +170,7 @@ public:
     void storeCfg(QSettings& settings, const QString& prefix) override;
     void loadCfg(QSettings& settings, const QString& prefix) override;
     void writeData(QDataStream& out, int index) override;
-    void readData(QDataStream& in) override;
+    DspApply decodeData(QDataStream& in) override;
 
     void attachStatusButton(StatusButton* button);
     void attachEnableButton(QAbstractButton* button);

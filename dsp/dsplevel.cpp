@@ -1,5 +1,6 @@
 #include "dsp/dsplevel.h"
 
+#include "dsp/dspsetter.h"
 #include "link/machinecontext.h"
 #include "link/payload.h"
 #include "link/rpcservice.h"
@@ -142,7 +143,7 @@ void DspParVolume::storeCfg(QSettings& settings, const QString& prefix)
 void DspParVolume::loadCfg(QSettings& settings, const QString& prefix)
 {
     const QString key = prefix + objectName();
-    m_volume = settings.value(key + QLatin1String("Db"), m_volume).toDouble();
+    m_volume = dspFinite(settings.value(key + QLatin1String("Db"), m_volume), m_volume);
     m_reference = m_volume;
     m_mute = settings.value(key + QLatin1String("Mute"), m_mute).toBool();
     m_invert = settings.value(key + QLatin1String("Invert"), m_invert).toBool();
@@ -161,33 +162,35 @@ void DspParVolume::writeData(QDataStream& out, int)
     out << m_volume << flags << m_invert << (m_relativeDepth > 0 ? m_reference : m_volume);
 }
 
-void DspParVolume::readData(QDataStream& in)
+DspApply DspParVolume::decodeData(QDataStream& in)
 {
     double v = 0, ref = 0;
     qint8 flags = 0;
     bool inv = false;
-    in >> v >> flags >> inv >> ref;
-    if (differ(m_volume, v)) {
-        m_reference = ref;
-        clampReference();
-        m_volume = v;
-        emit volumeChanged(v);
-        emit volumeChangedDelta(v - m_reference);
-    }
-    const bool mute = flags & 1;
-    const bool attn = flags & 2;
-    if (mute != m_mute) {
-        m_mute = mute;
-        emit muteChanged(mute);
-    }
-    if (inv != m_invert) {
-        m_invert = inv;
-        emit invertChanged(inv);
-    }
-    if (attn != m_attn) {
-        m_attn = attn;
-        emit attnChanged(attn);
-    }
+    dspRead(in, v, flags, inv, ref);
+    return [this, v, flags, inv, ref] {
+        if (differ(m_volume, v)) {
+            m_reference = ref;
+            clampReference();
+            m_volume = v;
+            emit volumeChanged(v);
+            emit volumeChangedDelta(v - m_reference);
+        }
+        const bool mute = flags & 1;
+        const bool attn = flags & 2;
+        if (mute != m_mute) {
+            m_mute = mute;
+            emit muteChanged(mute);
+        }
+        if (inv != m_invert) {
+            m_invert = inv;
+            emit invertChanged(inv);
+        }
+        if (attn != m_attn) {
+            m_attn = attn;
+            emit attnChanged(attn);
+        }
+    };
 }
 
 // ---------------------------------------------------------------------------------------
@@ -205,7 +208,7 @@ void DspParGain::setMapArgs(const QStringList& args)
     const int n = args.value(2).toInt();
     m_steps.clear();
     for (int i = 0; i < n && 3 + i < args.size(); ++i)
-        m_steps.append(args.at(3 + i).toDouble());
+        m_steps.append(dspFinite(args.at(3 + i), 0.0));
     if (m_steps.size() < n)
         qCDebug(lcDsp, "Cannot set gain steps for %d", id());
 }
@@ -256,23 +259,26 @@ void DspParGain::writeData(QDataStream& out, int)
     out << qint32(m_index) << m_phantom;
 }
 
-void DspParGain::readData(QDataStream& in)
+DspApply DspParGain::decodeData(QDataStream& in)
 {
-    qint32 i = 0;
+    qint32 index = 0;
     bool pp = false;
-    in >> i >> pp;
-    if (!validIndex(i)) {
-        // Keep the current step; only the phantom power can still follow.
-        qCDebug(lcDsp, "Gain index %d out of range for %d", int(i), id());
-        i = m_index;
-    }
-    if (i == m_index && pp == m_phantom)
-        return;
-    m_index = i;
-    m_phantom = pp;
-    emit gainChanged(m_index);
-    emit gainDbChanged(gainDb());
-    emit ppChanged(m_phantom);
+    dspRead(in, index, pp);
+    return [this, index, pp] {
+        int i = index;
+        if (!validIndex(i)) {
+            // Keep the current step; only the phantom power can still follow.
+            qCDebug(lcDsp, "Gain index %d out of range for %d", int(i), id());
+            i = m_index;
+        }
+        if (i == m_index && pp == m_phantom)
+            return;
+        m_index = i;
+        m_phantom = pp;
+        emit gainChanged(m_index);
+        emit gainDbChanged(gainDb());
+        emit ppChanged(m_phantom);
+    };
 }
 
 void DspParGain::openGainDialog()
@@ -350,14 +356,16 @@ void DspParName::writeData(QDataStream& out, int)
     out << m_text;
 }
 
-void DspParName::readData(QDataStream& in)
+DspApply DspParName::decodeData(QDataStream& in)
 {
     QString s;
-    in >> s;
-    if (s == m_text)
-        return;
-    m_text = s;
-    emit nameChanged(s);
+    dspRead(in, s);
+    return [this, s] {
+        if (s == m_text)
+            return;
+        m_text = s;
+        emit nameChanged(s);
+    };
 }
 
 // ---------------------------------------------------------------------------------------
@@ -383,11 +391,11 @@ void DspParReadback::writeData(QDataStream& out, int)
     out << m_full;
 }
 
-void DspParReadback::readData(QDataStream& in)
+DspApply DspParReadback::decodeData(QDataStream& in)
 {
     double v = 0;
-    in >> v;
-    applyValue(v);
+    dspRead(in, v);
+    return [this, v] { applyValue(v); };
 }
 
 void DspParReadback::applyValue(double v)

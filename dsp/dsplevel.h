@@ -36,7 +36,7 @@ public:
     void storeCfg(QSettings& settings, const QString& prefix) override;
     void loadCfg(QSettings& settings, const QString& prefix) override;
     void writeData(QDataStream& out, int index) override;
-    void readData(QDataStream& in) override;
+    DspApply decodeData(QDataStream& in) override;
 
     void attachControls(DoubleSlider* slider, QDoubleSpinBox* box, QAbstractButton* mute, QAbstractButton* invert,
                         QAbstractButton* attn);
@@ -91,7 +91,7 @@ public:
     void storeCfg(QSettings& settings, const QString& prefix) override;
     void loadCfg(QSettings& settings, const QString& prefix) override;
     void writeData(QDataStream& out, int index) override;
-    void readData(QDataStream& in) override;
+    DspApply decodeData(QDataStream& in) override;
 
     void attachButton(ValueButton* button);
     void attachControls(QAbstractSlider* slider, QDoubleSpinBox* box, QAbstractButton* phantom);
@@ -132,7 +132,7 @@ public:
     void storeCfg(QSettings& settings, const QString& prefix) override;
     void loadCfg(QSettings& settings, const QString& prefix) override;
     void writeData(QDataStream& out, int index) override;
-    void readData(QDataStream& in) override;
+    DspApply decodeData(QDataStream& in) override;
 
     void attachLabel(QLabel* label);
     void attachButton(QPushButton* button);
@@ -165,7 +165,7 @@ public:
 
     void setMapArgs(const QStringList& args) override;
     void writeData(QDataStream& out, int index) override;
-    void readData(QDataStream& in) override;
+    DspApply decodeData(QDataStream& in) override;
 
     void attachBar(QProgressBar* bar);
 

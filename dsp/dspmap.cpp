@@ -27,7 +27,7 @@ class DspMapLoader {
 public:
     explicit DspMapLoader(DspParContainer* container) : m_container(container), m_parent(container) {}
 
-    bool load(const QString& fileName);
+    void load(QIODevice* device);
 
 private:
     void execute(const QString& command, const QStringList& args);
@@ -36,10 +36,15 @@ private:
     void endGroup();
     void grouprep(const QStringList& args);
 
+    // Whether another object fits the map's budget (logged once when it no longer does).
+    bool roomForObject();
+
     DspParContainer* m_container;
     QObject* m_parent;
-    QFile m_file;
+    QIODevice* m_file = nullptr;
     int m_depth = 0;
+    int m_objects = 0;
+    bool m_full = false;
     // The active repetition (count 0: none).
     int m_count = 0;
     int m_index = 0;
@@ -50,24 +55,24 @@ private:
     int m_repDepth = 0;
 };
 
-bool DspMapLoader::load(const QString& fileName)
+void DspMapLoader::load(QIODevice* device)
 {
     m_container->m_program = QStringLiteral("undefined");
     m_container->m_version = 0;
-    m_file.setFileName(fileName);
-    if (!m_file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        const QString text = QCoreApplication::translate("DspParContainer", "Cannot load map data file %1").arg(fileName);
-        if (qobject_cast<QApplication*>(QCoreApplication::instance()))
-            Prompter::critical(nullptr, QCoreApplication::translate("DspParContainer", "Vexa Map Load"), text);
-        else
-            qCDebug(lcDsp, "Cannot load map data file %s", qPrintable(fileName));
-        return false;
-    }
+    m_file = device;
     static const QRegularExpression blanks(QStringLiteral("\\s+"));
-    while (!m_file.atEnd()) {
+    int lines = 0;
+    while (!m_file->atEnd()) {
+        // Repetitions read lines again: the count of lines read bounds the time a map takes.
+        if (m_full)
+            break;
+        if (++lines > m_container->mapLimits().lines) {
+            qCDebug(lcDsp, "Vexa map: more than %d lines, the rest is ignored", m_container->mapLimits().lines);
+            break;
+        }
         // At most 2047 bytes (readLine's limit counts a terminating byte); the rest of a
         // longer line is read as the next line.
-        const QByteArray line = m_file.readLine(2048);
+        const QByteArray line = m_file->readLine(2048);
         if (line.isEmpty())
             break;
         QStringList words = QString::fromLatin1(line).split(blanks, Qt::SkipEmptyParts);
@@ -81,8 +86,17 @@ bool DspMapLoader::load(const QString& fileName)
         }
         execute(command, words);
     }
-    m_file.close();
-    return true;
+}
+
+bool DspMapLoader::roomForObject()
+{
+    if (m_objects < m_container->mapLimits().objects) {
+        ++m_objects;
+        return true;
+    }
+    qCDebug(lcDsp, "Vexa map: more than %d objects, the rest is ignored", m_container->mapLimits().objects);
+    m_full = true;
+    return false;
 }
 
 DspPar* DspMapLoader::newGroup(quint16 id, const QString& name)
@@ -96,7 +110,8 @@ DspPar* DspMapLoader::newGroup(quint16 id, const QString& name)
 
 void DspMapLoader::newBlock(DspPar* block, const QStringList& args)
 {
-    block->setId(quint16(args.value(0).toInt() + m_stride * m_index));
+    // In 16 bits, as the machine computes it (unsigned, so no stride can overflow).
+    block->setId(quint16(quint32(args.value(0).toInt()) + quint32(m_stride) * quint32(m_index)));
     block->setObjectName(args.value(1));
     m_container->registerPar(block);
     block->setMapArgs(args);
@@ -108,13 +123,17 @@ void DspMapLoader::grouprep(const QStringList& args)
     const quint16 id = quint16(args.value(0).toInt());
     QString name = args.value(1);
     bool ok = false;
-    const int count = args.value(2).toInt(&ok);
+    int count = args.value(2).toInt(&ok);
     DspPar* group = newGroup(id, name.replace(QLatin1Char('@'), QLatin1Char('0')));
     if (args.size() >= 4 && ok && count != 0) {
+        if (count < 0 || count > m_container->mapLimits().repetitions) {
+            qCDebug(lcDsp, "Vexa map: grouprep count %d capped at %d", count, m_container->mapLimits().repetitions);
+            count = count < 0 ? 1 : m_container->mapLimits().repetitions;
+        }
         m_count = count;
         m_base = id;
         m_stride = args.at(3).toInt();
-        m_restart = m_file.pos();
+        m_restart = m_file->pos();
         m_template = args.at(1);
         m_index = 0;
         m_repDepth = m_depth;
@@ -136,8 +155,9 @@ void DspMapLoader::endGroup()
         m_parent = m_parent->parent();
         if (m_index < m_count) {
             QString name = m_template;
-            DspPar* copy = newGroup(quint16(m_stride * m_index + m_base), name.replace(QLatin1Char('@'), QString::number(m_index)));
-            m_file.seek(m_restart);
+            DspPar* copy = newGroup(quint16(quint32(m_stride) * quint32(m_index) + m_base),
+                                    name.replace(QLatin1Char('@'), QString::number(m_index)));
+            m_file->seek(m_restart);
             m_parent = copy;
         } else {
             --m_depth;
@@ -157,6 +177,13 @@ void DspMapLoader::endGroup()
 
 void DspMapLoader::execute(const QString& command, const QStringList& args)
 {
+    // The commands that build an object, and an endgroup that makes the next copy of a group.
+    static const QStringList building{"group", "grouprep", "name",   "vol",    "gain",         "peq",    "lim", "deess",
+                                      "frshift", "delay",  "matrix", "automix", "automixShare", "ducker", "read"};
+    const bool copies = command == QLatin1String("endgroup") && m_count != 0 && m_depth == m_repDepth
+                        && m_index + 1 < m_count;
+    if ((copies || building.contains(command)) && !roomForObject())
+        return;
     if (command == QLatin1String("program")) {
         m_container->m_program = args.join(QLatin1Char(' '));
     } else if (command == QLatin1String("ver")) {
@@ -203,6 +230,23 @@ void DspMapLoader::execute(const QString& command, const QStringList& args)
 
 bool DspParContainer::loadMap(const QString& fileName)
 {
+    m_program = QStringLiteral("undefined");
+    m_version = 0;
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        const QString text = QCoreApplication::translate("DspParContainer", "Cannot load map data file %1").arg(fileName);
+        if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+            Prompter::critical(nullptr, QCoreApplication::translate("DspParContainer", "Vexa Map Load"), text);
+        else
+            qCDebug(lcDsp, "Cannot load map data file %s", qPrintable(fileName));
+        return false;
+    }
+    loadMap(&file);
+    return true;
+}
+
+void DspParContainer::loadMap(QIODevice* device)
+{
     DspMapLoader loader(this);
-    return loader.load(fileName);
+    loader.load(device);
 }

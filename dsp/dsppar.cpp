@@ -7,6 +7,8 @@
 
 #include <QBuffer>
 #include <QMetaObject>
+#include <QRegularExpression>
+#include <QVector>
 
 Q_LOGGING_CATEGORY(lcDsp, "corvid.dsp")
 
@@ -38,6 +40,27 @@ RpcService* machineLink(QIODevice** socket)
     return ctx->rpcService();
 }
 }  // namespace
+
+int dspMaxElements(int headerBytes, int elementBytes)
+{
+    return elementBytes > 0 ? qMax(0, (RpcHeader::MaxPayload - 2 - headerBytes) / elementBytes) : 0;
+}
+
+int dspMapCount(DspPar* block, qint64 requested, int frameMax)
+{
+    if (requested <= 0)
+        return 0;
+    int n = int(qMin<qint64>(requested, frameMax));
+    if (n < requested)
+        qCDebug(lcDsp, "Vexa map: %lld elements for %d, one message carries %d", requested, block->id(), frameMax);
+    if (DspParContainer* container = parContainer(block)) {
+        const int granted = container->takeMapElements(n);
+        if (granted < n)
+            qCDebug(lcDsp, "Vexa map: too many elements, %d left for %d", granted, block->id());
+        n = granted;
+    }
+    return n;
+}
 
 // ---------------------------------------------------------------------------------------
 // DspPar
@@ -78,12 +101,30 @@ void DspPar::writeData(QDataStream& out, int index)
 
 void DspPar::readData(QDataStream& in)
 {
+    const DspApply apply = decodeData(in);
+    if (in.status() == QDataStream::Ok && apply)
+        apply();
+}
+
+DspApply DspPar::decodeData(QDataStream& in)
+{
     DspParContainer* container = parContainer(this);
+    QVector<QPair<QPointer<DspPar>, DspApply>> parts;
     for (QObject* child : children()) {
         auto* par = qobject_cast<DspPar*>(child);
-        if (par && !(container && container->isExcluded(par)))
-            par->readData(in);
+        if (!par || (container && container->isExcluded(par)))
+            continue;
+        DspApply part = par->decodeData(in);
+        if (in.status() != QDataStream::Ok)
+            return {};
+        parts.append({par, std::move(part)});
     }
+    return [parts] {
+        // A slot reached by an earlier child's signals may have removed a later child.
+        for (const auto& part : parts)
+            if (part.first && part.second)
+                part.second();
+    };
 }
 
 void DspPar::setMapArgs(const QStringList&) {}
@@ -191,20 +232,42 @@ void DspPar::execDialog(const QString& kind)
     delete dialog.data();
 }
 
+namespace {
+// A channel's name with every run of digits folded: Mic0 and Mic11 are both "Mic#".
+QString channelPattern(const QString& name)
+{
+    static const QRegularExpression digits(QStringLiteral("\\d+"));
+    return QString(name).replace(digits, QStringLiteral("#"));
+}
+}  // namespace
+
 DspPar* DspPar::navigationTarget(bool next)
 {
-    DspParContainer* container = parContainer(this);
-    DspPar* target = nullptr;
-    if (container) {
-        target = next ? container->findParAfter(m_id, 100) : container->findParBefore(m_id, 100);
-        if (!target)
-            target = next ? container->firstParOf(m_id, 1000, 100) : container->lastParOf(m_id, 1000, 100);
+    // The channel is this block's group, or the block itself when it sits in no group.
+    QObject* channel = qobject_cast<DspPar*>(parent()) ? parent() : this;
+    QObject* level = channel->parent();
+    QVector<DspPar*> ring;
+    int self = -1;
+    if (level) {
+        const QString pattern = channelPattern(channel->objectName());
+        for (QObject* sibling : level->children()) {
+            auto* group = qobject_cast<DspPar*>(sibling);
+            if (!group || channelPattern(group->objectName()) != pattern)
+                continue;
+            DspPar* candidate =
+                channel == this ? group : group->findChild<DspPar*>(objectName(), Qt::FindDirectChildrenOnly);
+            if (!candidate || candidate->metaObject() != metaObject())
+                continue;
+            if (sibling == channel)
+                self = ring.size();
+            ring.append(candidate);
+        }
     }
-    if (!target || target == this || target->metaObject() != metaObject()) {
+    if (self < 0 || ring.size() < 2) {
         qCDebug(lcDsp, "no other");
         return nullptr;
     }
-    return target;
+    return ring.at((self + (next ? 1 : ring.size() - 1)) % ring.size());
 }
 
 void DspPar::navigate(bool next, QPointer<QDialog>& dialog, const char* openSlot)
@@ -246,6 +309,13 @@ void DspParContainer::registerPar(DspPar* par)
 {
     if (par)
         m_registry.insert(par->id(), par);
+}
+
+int DspParContainer::takeMapElements(int n)
+{
+    const int granted = qBound(0, n, m_limits.elements - m_mapElements);
+    m_mapElements += granted;
+    return granted;
 }
 
 void DspParContainer::stopPolling()
@@ -340,13 +410,18 @@ void DspParContainer::apply(const QByteArray& payload, bool guarded)
     DspPar* par = findPar(quint16(id));
     if (!par)
         return;
+    const DspApply data = par->decodeData(in);
+    if (in.status() != QDataStream::Ok || !data) {
+        qCDebug(lcDsp, "Incomplete data for %d", int(quint16(id)));
+        return;
+    }
     if (!guarded) {
-        par->readData(in);
+        data();
         return;
     }
     const bool was = m_applying;
     m_applying = true;
-    par->readData(in);
+    data();
     m_applying = was;
 }
 

@@ -27,6 +27,20 @@ constexpr quint16 Notify = 264;  // the machine reports a changed block
 // Stream settings shared by every block message.
 constexpr int DspStreamVersion = QDataStream::Qt_5_4;
 
+// Applies block data that decodeData() read; a no-op when there is nothing to apply.
+using DspApply = std::function<void()>;
+
+// The most elements (bands, crosspoints, channels) of elementBytes each that one block
+// message can carry after headerBytes of fixed data: a frame's payload holds 65535 bytes,
+// two of them the block id.
+int dspMaxElements(int headerBytes, int elementBytes);
+
+class DspPar;
+// The element count a block takes from its map line: at most frameMax (what one message
+// carries) and at most what is left of the map's budget of elements; 0 or less for a
+// requested count of 0 or less.  Cuts are logged.
+int dspMapCount(DspPar* block, qint64 requested, int frameMax);
+
 // Builds the editor dialog of a block.  The editor registers one per dialog kind so the
 // model needs no knowledge of the screens: "gain" (DspParGain), "limiter", "deesser",
 // "automix", "peq", "copy" (run modally for an equaliser), "matrix", "delay", "frshift".
@@ -44,7 +58,14 @@ public:
     virtual void storeCfg(QSettings& settings, const QString& prefix);
     virtual void loadCfg(QSettings& settings, const QString& prefix);
     virtual void writeData(QDataStream& out, int index);
+    // Reads the block's data and applies it, but only when all of it was there and valid:
+    // a short or corrupt message changes nothing.  Blocks override decodeData(), which the
+    // container also uses for the machine's messages.
     virtual void readData(QDataStream& in);
+    // Reads the block's data into temporaries, changing nothing; the result applies them.
+    // A value the block cannot use (a double that is not finite, an index that cannot
+    // be) marks the stream corrupt.  A group decodes all its children before any applies.
+    virtual DspApply decodeData(QDataStream& in);
     // Lets a block read its map arguments (argument 0 is the id, 1 the object name).
     virtual void setMapArgs(const QStringList& args);
 
@@ -81,8 +102,10 @@ protected:
     void openDialog(QPointer<QDialog>& dialog, const QString& kind, const QString& title, const char* closeSlot);
     // Runs the dialog of kind modally for this block (nothing without a factory).
     void execDialog(const QString& kind);
-    // The same kind of block of the next or previous channel, wrapping within the family;
-    // null (after the debug text "no other") when there is none.
+    // The block of the same name and class in the next or previous channel, wrapping around;
+    // null (after the debug text "no other") when there is none.  The channels are the
+    // groups beside this block's group that share its name but for the numbers (Mic0 to
+    // Mic11); a block outside any group steps through the blocks beside it named alike.
     DspPar* navigationTarget(bool next);
     // Opens the target's dialog through its slot openSlot (a method name) and closes ours.
     void navigate(bool next, QPointer<QDialog>& dialog, const char* openSlot);
@@ -111,6 +134,8 @@ public:
     void syncToServer(DspPar* par, int index);
     void copyData(DspPar* source, DspPar* target, const QStringList& exclude);
     bool loadMap(const QString& fileName);
+    // Loads map text from an open device (the map file, or text held in memory).
+    void loadMap(QIODevice* device);
 
     const QStringList& exclusionList() const { return m_exclude; }
     bool isExcluded(const QObject* obj) const { return !m_exclude.isEmpty() && m_exclude.contains(obj->objectName()); }
@@ -118,6 +143,20 @@ public:
     bool nosaveOnly() const { return m_nosaveOnly; }
     QString programName() const { return m_program; }
     quint32 mapVersion() const { return m_version; }
+
+    // What a map may build, so that no map can exhaust the panel: objects (one per id),
+    // elements (bands, crosspoints, channels) of all blocks together, repetitions of one
+    // group, lines read (repetitions read lines again).
+    struct MapLimits {
+        int objects = 65536;
+        int elements = 262144;
+        int repetitions = 1000;
+        int lines = 100000;
+    };
+    const MapLimits& mapLimits() const { return m_limits; }
+    void setMapLimits(const MapLimits& limits) { m_limits = limits; }
+    // Takes up to n elements from the budget of the map being loaded; the number granted.
+    int takeMapElements(int n);
 
     // Receivers of the machine's messages.
     void readReply(const RpcHeader& header, const QByteArray& payload);
@@ -144,6 +183,8 @@ private:
     QString m_program = QStringLiteral("undefined");
     quint32 m_version = 0;
     bool m_nosaveOnly = false;
+    MapLimits m_limits;
+    int m_mapElements = 0;  // elements the loaded maps have built
 };
 
 // The nearest container at or above obj.

@@ -4,6 +4,8 @@
 // settings table.  The main window implements it; tests and the simulator use
 // BasicMachineContext.  Nothing below the application knows the main window itself.
 
+#include "link/connectiondata.h"
+
 #include <QIODevice>
 #include <QPointer>
 #include <QSettings>
@@ -22,6 +24,10 @@ public:
     virtual QSettings* settings() = 0;
     // The machine's presets.ini as read after the last connection.
     virtual StreamSettings* machineSettings() = 0;
+    // The socket to the connected streamer box; null while none is connected.
+    virtual QIODevice* sboxSocket() { return nullptr; }
+    // The descriptor of the connected streamer box (version, address ...).
+    virtual ConnectionData sboxData() const { return ConnectionData(); }
     // Writes a whole file on the connected mixer and waits for its answers: true only when
     // every block was written.  False while no mixer is connected.
     virtual bool writeFile(const QString& name, const QByteArray& data);
@@ -46,6 +52,8 @@ public:
     QIODevice* machineSocket() override { return socket; }
     QSettings* settings() override { return localSettings; }
     StreamSettings* machineSettings() override { return table; }
+    QIODevice* sboxSocket() override { return sbox; }
+    ConnectionData sboxData() const override { return sboxDescriptor; }
     QString machineType() override { return socket ? type : QString(); }
     QObject* dspContainer() override { return container; }
 
@@ -53,6 +61,8 @@ public:
     QPointer<QIODevice> socket;
     QSettings* localSettings = nullptr;
     StreamSettings* table = nullptr;
+    QPointer<QIODevice> sbox;
+    ConnectionData sboxDescriptor;
     QString type;
     QPointer<QObject> container;
 };

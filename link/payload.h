@@ -9,6 +9,9 @@
 
 #include <QByteArray>
 #include <QDataStream>
+#include <QIODevice>
+#include <QVariant>
+#include <QtEndian>
 #include <initializer_list>
 
 namespace Payload {
@@ -44,6 +47,40 @@ public:
 };
 
 inline Writer writer(QByteArray& buffer) { return Writer(buffer); }
+
+// Reads a QVariant of a plain type: a number, a flag, text or bytes, what a settings value
+// holds.  Any other type marks the stream corrupt and is left unread: the decoders of lists,
+// maps and the like reserve whatever element count the data announces, so a peer could
+// make them exhaust memory.
+inline QDataStream& readPlainVariant(QDataStream& in, QVariant& value)
+{
+    const QByteArray head = in.device() ? in.device()->peek(4) : QByteArray();
+    if (in.status() != QDataStream::Ok)
+        return in;
+    if (head.size() < 4) {
+        in.setStatus(QDataStream::ReadPastEnd);
+        return in;
+    }
+    const quint32 type = in.byteOrder() == QDataStream::BigEndian ? qFromBigEndian<quint32>(head.constData())
+                                                                  : qFromLittleEndian<quint32>(head.constData());
+    switch (type) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::QString:
+    case QMetaType::QByteArray:
+        in >> value;
+        break;
+    default:
+        in.setStatus(QDataStream::ReadCorruptData);
+        break;
+    }
+    return in;
+}
 inline Reader reader(const QByteArray& data) { return Reader(data); }
 
 // Builds a payload from values in one call: Payload::make(QString("a"), qint32(1)).

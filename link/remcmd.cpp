@@ -208,7 +208,7 @@ QVariant RemCmd::replyVariant(QIODevice* dev, RpcService* service, quint16 code,
         return QVariant();
     QVariant value;
     Payload::Reader r(reply);
-    r >> value;
+    Payload::readPlainVariant(r, value);
     return r.ok() ? value : QVariant();
 }
 

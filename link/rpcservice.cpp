@@ -342,10 +342,11 @@ void RpcService::newData(QIODevice* dev)
     }
     const RpcCmdMethod method = it->method;  // the table may change while the handler runs
     QByteArray reply;
-    QIODevice* outer = m_dispatchDev;  // handlers may run events that dispatch other frames
-    m_dispatchDev = dev;
+    // Handlers may wait for replies and so dispatch further frames: restore the outer device.
+    const QPointer<QIODevice> outer = m_dispatching;
+    m_dispatching = dev;
     const bool answer = method(h, payload, reply);
-    m_dispatchDev = outer;
+    m_dispatching = outer;
     if (!answer || h.cmd > RpcHeader::ReplyField || !guard || !guard->isOpen())
         return;
     if (reply.size() > RpcHeader::MaxPayload) {
@@ -367,7 +368,7 @@ QHash<quint16, RpcService::Pending>::iterator RpcService::answeredRequest(quint1
     expireAsync();
     auto it = m_pending.find(seq);
     // A frame from another peer must neither complete nor cancel the call.
-    if (it != m_pending.end() && (!m_dispatchDev || it->dev.data() != m_dispatchDev))
+    if (it != m_pending.end() && (!m_dispatching || it->dev.data() != m_dispatching.data()))
         return m_pending.end();
     return it;
 }

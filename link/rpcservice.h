@@ -115,6 +115,10 @@ public:
     // bound; the caller reads again when the output has drained.
     bool readFrames(QIODevice* dev, qint64 maxUnsent = -1);
 
+    // The device whose frame is being dispatched; null outside a dispatch.  Handlers of
+    // notifications use it to take them only from the peer they expect.
+    QIODevice* dispatchingDevice() const { return m_dispatching; }
+
     // Number of requests sent and not yet answered.
     int pendingCount() const { return m_pending.size(); }
     quint16 nextSequence() const { return m_seq; }
@@ -179,5 +183,5 @@ private:
     quint64 m_serial = 0;
     quint16 m_seq = 0;
     int m_waitDepth = 0;
-    QIODevice* m_dispatchDev = nullptr;  // the device whose frame is being dispatched
+    QPointer<QIODevice> m_dispatching;  // the device whose frame is being dispatched
 };

@@ -55,7 +55,8 @@ bool ServedSettings::write(const QByteArray& request) const
     Payload::Reader in(request);
     QString key;
     QVariant value;
-    in >> key >> value;
+    in >> key;
+    Payload::readPlainVariant(in, value);
     if (!in.ok() || key.isEmpty() || !value.isValid() || !m_settings)
         return false;
     if (isPathKey(key)) {

@@ -1161,6 +1161,73 @@ MEDIA</translation>
     </message>
 </context>
 <context>
+    <name>SboxDialog</name>
+    <message>
+        <source>Orvo Status</source>
+        <translation>Stato Orvo</translation>
+    </message>
+    <message>
+        <source>Out Stream</source>
+        <translation>Flusso in uscita</translation>
+    </message>
+    <message>
+        <source>Audio</source>
+        <translation>Audio</translation>
+    </message>
+    <message>
+        <source>Manual CAM</source>
+        <translation>Camera manuale</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>Avvia</translation>
+    </message>
+    <message>
+        <source>Stream at power on</source>
+        <translation>Trasmetti all&apos;accensione</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Chiudi</translation>
+    </message>
+    <message>
+        <source>No Signal</source>
+        <translation>Nessun segnale</translation>
+    </message>
+    <message>
+        <source>Orvo version: %1</source>
+        <translation>Versione Orvo: %1</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>STOP</source>
+        <translation>FERMO</translation>
+    </message>
+    <message>
+        <source>CONNECTING</source>
+        <translation>IN CONNESSIONE</translation>
+    </message>
+    <message>
+        <source>%1x%2 %3 fps</source>
+        <translation>%1x%2 %3 fps</translation>
+    </message>
+    <message>
+        <source>%1 Hz, %2 ch</source>
+        <translation>%1 Hz, %2 can.</translation>
+    </message>
+    <message>
+        <source>INV RES</source>
+        <translation>RIS. ERRATA</translation>
+    </message>
+    <message>
+        <source>Activate</source>
+        <translation>Attiva</translation>
+    </message>
+</context>
+<context>
     <name>VersionDialog</name>
     <message>
         <source>Version</source>

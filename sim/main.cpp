@@ -46,7 +46,8 @@ int main(int argc, char** argv)
     QObject::connect(&control, &SimControl::quitRequested, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     control.listen(STDIN_FILENO);
 
-    std::fprintf(stdout, "ready port=%u model=%s data=%s\n", machine.port(), qPrintable(options.model),
+    std::fprintf(stdout, "ready port=%u model=%s streamer=%d data=%s\n", machine.port(),
+                 options.mixer ? qPrintable(options.model) : "none", options.streamer ? 1 : 0,
                  qPrintable(machine.dataDir().path()));
     std::fflush(stdout);
     return app.exec();

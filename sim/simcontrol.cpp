@@ -4,6 +4,7 @@
 #include "sim/simmachine.h"
 #include "sim/simmedia.h"
 #include "sim/simpresets.h"
+#include "sim/simstreamer.h"
 
 #include <QSocketNotifier>
 #include <cstdio>
@@ -81,6 +82,9 @@ QString SimControl::execute(const QString& line)
         if (w.size() != 2 || !number(w[1], &a) || a < 1 || a > 0x7FFF)
             return usage + QStringLiteral("unknown CODE");
         return QStringLiteral("ok sent=%1").arg(m_machine->sendUnknownRequest(quint16(a)));
+    } else if ((cmd == QLatin1String("block") || cmd == QLatin1String("get") || cmd == QLatin1String("talk"))
+               && !m_machine->blocks()) {
+        return QStringLiteral("error no mixer");
     } else if (cmd == QLatin1String("block")) {
         const QByteArray data = w.size() == 3 ? QByteArray::fromHex(w[2].toLatin1()) : QByteArray();
         if (w.size() != 3 || !number(w[1], &a) || a < 0 || a > 0xFFFF || data.isEmpty())
@@ -103,10 +107,6 @@ QString SimControl::execute(const QString& line)
             return QStringLiteral("error no microphone %1").arg(a);
     } else if (cmd == QLatin1String("preset")) {
         return QStringLiteral("ok ") + m_machine->machineValue(QStringLiteral("currentPreset"), QString()).toString();
-    } else if (cmd == QLatin1String("streaming")) {
-        if (w.size() != 2 || (w[1] != QLatin1String("on") && w[1] != QLatin1String("off")))
-            return usage + QStringLiteral("streaming on|off");
-        m_machine->setStreaming(w[1] == QLatin1String("on"));
     } else if (cmd == QLatin1String("usb")) {
         if (w.size() != 2 || (w[1] != QLatin1String("insert") && w[1] != QLatin1String("remove")))
             return usage + QStringLiteral("usb insert|remove");
@@ -138,10 +138,59 @@ QString SimControl::execute(const QString& line)
             return QStringLiteral("error no preset %1").arg(w[1]);
     } else if (cmd == QLatin1String("connections")) {
         return QStringLiteral("ok %1 %2").arg(m_machine->connectionCount()).arg(m_machine->admittedCount());
+    } else if (cmd == QLatin1String("streaming")) {
+        if (w.size() != 2 || (w[1] != QLatin1String("on") && w[1] != QLatin1String("off")))
+            return usage + QStringLiteral("streaming on|off");
+        m_machine->setStreaming(w[1] == QLatin1String("on"));
+    } else if (cmd == QLatin1String("preview") || cmd == QLatin1String("camera") || cmd == QLatin1String("cameras")
+               || cmd == QLatin1String("auto") || cmd == QLatin1String("active") || cmd == QLatin1String("orvo")) {
+        return streamer(w);
     } else if (cmd == QLatin1String("quit")) {
         emit quitRequested();
     } else {
         return QStringLiteral("error unknown command %1").arg(cmd);
+    }
+    return QStringLiteral("ok");
+}
+
+QString SimControl::streamer(const QStringList& w)
+{
+    auto* orvo = m_machine->findChild<SimStreamer*>();
+    if (!orvo)
+        return QStringLiteral("error no streamer");
+    const QString cmd = w.first();
+    const QString usage = QStringLiteral("error usage: ");
+    int a = 0;
+    if (cmd == QLatin1String("orvo"))
+        return QStringLiteral("ok ") + orvo->describe();
+    if (cmd == QLatin1String("preview")) {
+        SimOptions::PreviewFault fault;
+        if (w.size() < 2 || w.size() > 3 || !SimOptions::previewFaultFromName(w[1], &fault)
+            || (w.size() == 3 && (!number(w[2], &a) || a < 0)))
+            return usage + QStringLiteral("preview none|normal|drop|duplicate|reorder|oversize|corrupt|stop [FRAMES]");
+        orvo->setPreviewFault(fault, a);
+    } else if (cmd == QLatin1String("camera")) {
+        const QStringList states = {QStringLiteral("stop"), QStringLiteral("connecting"), QStringLiteral("ok")};
+        const QStringList size = w.size() == 4 ? w[3].split(QLatin1Char('x')) : QStringList();
+        int width = 1920, height = 1080;
+        if ((w.size() != 3 && w.size() != 4) || !number(w[1], &a) || !states.contains(w[2])
+            || (w.size() == 4 && (size.size() != 2 || !number(size[0], &width) || !number(size[1], &height))))
+            return usage + QStringLiteral("camera I ok|connecting|stop [WxH]");
+        const int flags[] = {0, 1, 3};
+        if (!orvo->setCamera(a, flags[states.indexOf(w[2])], width, height))
+            return QStringLiteral("error no camera %1").arg(a);
+    } else if (cmd == QLatin1String("cameras")) {
+        if (w.size() != 2 || !number(w[1], &a) || a < 1 || a > Sbox::MaxCameras)
+            return usage + QStringLiteral("cameras N (1-16)");
+        orvo->setCameraCount(a);
+    } else if (cmd == QLatin1String("auto")) {
+        if (w.size() != 2 || (w[1] != QLatin1String("on") && w[1] != QLatin1String("off")))
+            return usage + QStringLiteral("auto on|off");
+        orvo->setAutoSelect(w[1] == QLatin1String("on"));
+    } else if (cmd == QLatin1String("active")) {
+        if (w.size() != 2 || !number(w[1], &a) || a < 0 || a >= orvo->cameraCount())
+            return usage + QStringLiteral("active I");
+        orvo->setActiveCamera(a);
     }
     return QStringLiteral("ok");
 }

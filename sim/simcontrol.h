@@ -23,6 +23,8 @@ signals:
 
 private:
     void readInput();
+    // The Orvo's commands.
+    QString streamer(const QStringList& words);
 
     SimMachine* m_machine;
     QSocketNotifier* m_notifier = nullptr;

@@ -104,7 +104,8 @@ bool SimMachine::prepareDataDir(QString* error)
 {
     QString dir = m_options.dataDir;
     if (dir.isEmpty())
-        dir = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/vexa-sim/") + m_options.model;
+        dir = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/vexa-sim/")
+              + (m_options.mixer ? m_options.model : QStringLiteral("orvo"));
     if (!QDir().mkpath(dir)) {
         *error = QStringLiteral("cannot create the data folder %1").arg(dir);
         return false;
@@ -112,7 +113,7 @@ bool SimMachine::prepareDataDir(QString* error)
     m_dataDir = QDir(QFileInfo(dir).canonicalFilePath());
     m_folder.setRoot(m_dataDir.path());
     QFile presets(m_dataDir.filePath(QStringLiteral("presets.ini")));
-    if (!presets.exists()) {
+    if (m_options.mixer && !presets.exists()) {
         if (!presets.open(QIODevice::WriteOnly) || presets.write(defaultPresets()) < 0) {
             *error = QStringLiteral("cannot write %1").arg(presets.fileName());
             return false;
@@ -123,20 +124,24 @@ bool SimMachine::prepareDataDir(QString* error)
 
 bool SimMachine::start(QString* error)
 {
-    if (m_options.typeName().isEmpty()) {
+    if (m_options.mixer && m_options.typeName().isEmpty()) {
         *error = QStringLiteral("unknown model %1").arg(m_options.model);
         return false;
     }
     if (!prepareDataDir(error))
         return false;
-    reloadPresets();
-
-    m_blocks.reset(SimBlockStore::create(this));
-    if (!m_blocks->load(mapPath(), error))
-        return false;
-
-    for (const SimCommandSetFactory& factory : simCommandSets())
-        m_sets.append(factory(this));
+    if (m_options.mixer) {
+        reloadPresets();
+        m_blocks.reset(SimBlockStore::create(this));
+        if (!m_blocks->load(mapPath(), error))
+            return false;
+        for (const SimCommandSetFactory& factory : simCommandSets())
+            m_sets.append(factory(this));
+    }
+    if (m_options.streamer) {
+        for (const SimCommandSetFactory& factory : simStreamerCommandSets())
+            m_sets.append(factory(this));
+    }
 
     m_server = new QTcpServer(this);
     if (!m_server->listen(QHostAddress::Any, m_options.port)) {
@@ -191,6 +196,26 @@ QByteArray SimMachine::descriptor() const
     cd.serial = m_options.serial;
     cd.extra = m_options.extraSet ? m_options.extra : m_options.defaultExtra();
     return cd.toDatagram();
+}
+
+QByteArray SimMachine::streamerDescriptor() const
+{
+    ConnectionData cd;
+    cd.kind = ConnectionData::Streamer;
+    cd.version = m_options.streamerVersion;
+    cd.type = QStringLiteral("Orvo streamer");
+    cd.name = QStringLiteral("Orvo");
+    cd.serial = m_options.streamerSerial;
+    return cd.toDatagram();
+}
+
+void SimMachine::setStreaming(bool on)
+{
+    if (m_streaming == on)
+        return;
+    m_streaming = on;
+    log(QStringLiteral("streaming %1").arg(on ? "on" : "off"));
+    emit streamingChanged(on);
 }
 
 QVariant SimMachine::machineValue(const QString& key, const QVariant& def) const
@@ -267,7 +292,10 @@ void SimMachine::udpData()
                 m_peers.removeFirst();
             m_peers.append(peer);
         }
-        m_udp->writeDatagram(descriptor(), peer.first, peer.second);
+        if (m_options.mixer)
+            m_udp->writeDatagram(descriptor(), peer.first, peer.second);
+        if (m_options.streamer)
+            m_udp->writeDatagram(streamerDescriptor(), peer.first, peer.second);
         log(QStringLiteral("dscr from=%1:%2").arg(from.toString()).arg(peer.second));
     }
 }
@@ -350,62 +378,88 @@ void SimMachine::writeFrame(SimConnection* c, const QByteArray& frame)
 
 void SimMachine::handle(quint16 code, RpcCmdMethod method, bool open)
 {
-    m_rpc.registerCommand(code, this, [this, code, method, open](const RpcHeader& h, const QByteArray& p, QByteArray& r) {
-        SimConnection* c = m_current;
-        if (!c || c->closing)
-            return false;
-        const QString head = QStringLiteral("req code=%1 seq=%2 len=%3 peer=%4").arg(code).arg(h.seq).arg(h.len).arg(c->peer);
-        if (!open && !c->admitted) {
-            log(head + QStringLiteral(" -> refused"));
-            return false;
-        }
-        if (m_options.dropCodes.contains(code)) {
-            log(head + QStringLiteral(" -> dropped"));
-            return false;
-        }
-        if (m_options.refuseCodes.contains(code)) {
-            log(head + QStringLiteral(" -> refused (empty reply)"));
-            r.clear();
-            return true;
-        }
-        const bool answer = method(h, p, r);
-        if (!answer || !m_current || m_current->closing) {
-            log(head + QStringLiteral(" -> no reply"));
-            return false;
-        }
-        c = m_current;
-        ++c->answered;
-        const bool closeNow = m_options.closeAfter > 0 && c->answered >= m_options.closeAfter;
-        const int delay = m_options.delayMs.value(code, 0);
-        if (delay > 0) {
-            log(head + QStringLiteral(" -> reply %1 bytes after %2 ms").arg(r.size()).arg(delay));
-            const QPointer<QTcpSocket> socket = c->socket;
-            const QByteArray frame = RpcService::frame(h.seq, RpcHeader::ReplyField, r);
-            QTimer::singleShot(delay, this, [this, socket, frame, closeNow] {
-                SimConnection* conn = connectionOf(socket);
-                writeFrame(conn, frame);
-                if (conn && closeNow) {
-                    conn->closing = true;
-                    conn->socket->disconnectFromHost();
-                }
-            });
-            return false;
-        }
-        log(head + QStringLiteral(" -> reply %1 bytes").arg(r.size()));
-        // Stray bytes (when asked for) go out before the reply the service writes after us.
-        if (m_options.garbage > 0)
-            writeFrame(c, QByteArray());
-        if (closeNow) {
-            c->closing = true;
-            const QPointer<QTcpSocket> socket = c->socket;
-            QTimer::singleShot(0, this, [socket] {
-                if (socket)
-                    socket->disconnectFromHost();
-            });
-            // The reply is still written: closing is checked only by later frames.
-        }
-        return true;
+    Route& r = m_routes[code];
+    r.mixer = std::move(method);
+    r.open = open;
+    route(code);
+}
+
+void SimMachine::handleStreamer(quint16 code, RpcCmdMethod method)
+{
+    m_routes[code].streamer = std::move(method);
+    route(code);
+}
+
+void SimMachine::route(quint16 code)
+{
+    m_rpc.registerCommand(code, this, [this, code](const RpcHeader& h, const QByteArray& p, QByteArray& r) {
+        return dispatch(code, h, p, r);
     });
+}
+
+bool SimMachine::dispatch(quint16 code, const RpcHeader& h, const QByteArray& p, QByteArray& r)
+{
+    SimConnection* c = m_current;
+    if (!c || c->closing)
+        return false;
+    const QString head = QStringLiteral("req code=%1 seq=%2 len=%3 peer=%4").arg(code).arg(h.seq).arg(h.len).arg(c->peer);
+    const Route routes = m_routes.value(code);
+    RpcCmdMethod method;
+    if (routes.streamer && !c->admitted) {
+        method = routes.streamer;
+        c->streamer = true;
+    } else if (routes.mixer && (routes.open || c->admitted)) {
+        method = routes.mixer;
+    } else {
+        log(head + QStringLiteral(" -> refused"));
+        return false;
+    }
+    if (m_options.dropCodes.contains(code)) {
+        log(head + QStringLiteral(" -> dropped"));
+        return false;
+    }
+    if (m_options.refuseCodes.contains(code)) {
+        log(head + QStringLiteral(" -> refused (empty reply)"));
+        r.clear();
+        return true;
+    }
+    const bool answer = method(h, p, r);
+    if (!answer || !m_current || m_current->closing) {
+        log(head + QStringLiteral(" -> no reply"));
+        return false;
+    }
+    c = m_current;
+    ++c->answered;
+    const bool closeNow = m_options.closeAfter > 0 && c->answered >= m_options.closeAfter;
+    const int delay = m_options.delayMs.value(code, 0);
+    if (delay > 0) {
+        log(head + QStringLiteral(" -> reply %1 bytes after %2 ms").arg(r.size()).arg(delay));
+        const QPointer<QTcpSocket> socket = c->socket;
+        const QByteArray frame = RpcService::frame(h.seq, RpcHeader::ReplyField, r);
+        QTimer::singleShot(delay, this, [this, socket, frame, closeNow] {
+            SimConnection* conn = connectionOf(socket);
+            writeFrame(conn, frame);
+            if (conn && closeNow) {
+                conn->closing = true;
+                conn->socket->disconnectFromHost();
+            }
+        });
+        return false;
+    }
+    log(head + QStringLiteral(" -> reply %1 bytes").arg(r.size()));
+    // Stray bytes (when asked for) go out before the reply the service writes after us.
+    if (m_options.garbage > 0)
+        writeFrame(c, QByteArray());
+    if (closeNow) {
+        c->closing = true;
+        const QPointer<QTcpSocket> socket = c->socket;
+        QTimer::singleShot(0, this, [socket] {
+            if (socket)
+                socket->disconnectFromHost();
+        });
+        // The reply is still written: closing is checked only by later frames.
+    }
+    return true;
 }
 
 void SimMachine::notifyAll(quint16 code, const QByteArray& payload, SimConnection* except)
@@ -415,6 +469,32 @@ void SimMachine::notifyAll(quint16 code, const QByteArray& payload, SimConnectio
         if (c.get() != except && c->admitted)
             writeFrame(c.get(), frame);
     }
+}
+
+void SimMachine::notifyStreamers(quint16 code, const QByteArray& payload)
+{
+    const QByteArray frame = RpcService::frame(m_notifySeq++, quint16(code | RpcHeader::NotifyBit), payload);
+    for (const auto& c : m_connections) {
+        if (c->streamer && !c->closing)
+            writeFrame(c.get(), frame);
+    }
+}
+
+QList<QHostAddress> SimMachine::streamerPeers() const
+{
+    QList<QHostAddress> out;
+    for (const auto& c : m_connections) {
+        if (!c->streamer || c->closing || !c->socket)
+            continue;
+        QHostAddress a = c->socket->peerAddress();
+        bool v4 = false;
+        const quint32 ip4 = a.toIPv4Address(&v4);
+        if (v4)
+            a = QHostAddress(ip4);
+        if (!out.contains(a))
+            out.append(a);
+    }
+    return out;
 }
 
 int SimMachine::sendUnknownRequest(quint16 code)
@@ -427,9 +507,4 @@ int SimMachine::sendUnknownRequest(quint16 code)
         ++n;
     }
     return n;
-}
-
-void SimMachine::setStreaming(bool on)
-{
-    m_streaming = on;
 }

@@ -33,6 +33,7 @@ struct SimConnection {
     QPointer<QTcpSocket> socket;
     QString peer;        // "address:port"
     bool admitted = false;
+    bool streamer = false;   // spoke to the streamer box (which asks for no password)
     bool closing = false;
     int answered = 0;    // requests answered, for the close-after fault
 };
@@ -73,11 +74,20 @@ public:
     // Registers a request handler.  Unless open, a connection that has not passed the access
     // check gets no answer.  The handler may read currentConnection().
     void handle(quint16 code, RpcCmdMethod method, bool open = false);
+    // Registers a request handler of the streamer box.  The box asks for no password: a
+    // connection that has not passed the mixer's access check is served by these handlers
+    // and becomes a streamer connection; the mixer's handler of the same code serves the
+    // admitted ones.
+    void handleStreamer(quint16 code, RpcCmdMethod method);
     // The connection whose frame is being dispatched (null outside a dispatch).
     SimConnection* currentConnection() const { return m_current; }
 
     // Notification to every admitted connection except `except`.
     void notifyAll(quint16 code, const QByteArray& payload, SimConnection* except = nullptr);
+    // Notification to every streamer connection.
+    void notifyStreamers(quint16 code, const QByteArray& payload);
+    // Addresses of the streamer connections' peers, each once.
+    QList<QHostAddress> streamerPeers() const;
     // Sends a request the panels do not know to every admitted connection.
     int sendUnknownRequest(quint16 code);
 
@@ -97,6 +107,8 @@ public:
     QString accessPassword() const;
     QString deviceName() const;
     QByteArray descriptor() const;
+    // The Orvo's "ORVO" descriptor.
+    QByteArray streamerDescriptor() const;
 
     // The machine's own settings (machine.ini in the data folder).
     QVariant machineValue(const QString& key, const QVariant& def = QVariant()) const;
@@ -115,6 +127,7 @@ signals:
     void saveState();
     // After a restore replaced the data folder: state is read again from the files.
     void restored();
+    void streamingChanged(bool on);
 
 private slots:
     void newConnection();
@@ -124,6 +137,15 @@ private slots:
     void sendFileNotice();
 
 private:
+    // Handlers of one code: the mixer's (open: also before the access check) and the
+    // streamer box's.
+    struct Route {
+        RpcCmdMethod mixer;
+        bool open = false;
+        RpcCmdMethod streamer;
+    };
+    void route(quint16 code);
+    bool dispatch(quint16 code, const RpcHeader& h, const QByteArray& p, QByteArray& r);
     SimConnection* connectionOf(QObject* socket);
     void writeFrame(SimConnection* c, const QByteArray& frame);
     bool prepareDataDir(QString* error);
@@ -143,8 +165,9 @@ private:
     QMap<QString, QTimer*> m_fileTimers;
     std::unique_ptr<SimBlockStore> m_blocks;
     QList<SimCommandSet*> m_sets;
+    QHash<quint16, Route> m_routes;
+    bool m_streaming = false;
     QElapsedTimer m_clock;
     quint16 m_notifySeq = 0x4000;
     quint32 m_garbageState = 0;
-    bool m_streaming = false;
 };

@@ -34,9 +34,34 @@ static bool toInt(const QString& text, int* out, int min, int max)
     return true;
 }
 
+namespace {
+const char* const faultNames[] = {"none", "drop", "duplicate", "reorder", "oversize", "corrupt", "stop"};
+}
+
+bool SimOptions::previewFaultFromName(const QString& name, PreviewFault* fault)
+{
+    if (name == QLatin1String("normal")) {
+        *fault = PreviewFault::None;
+        return true;
+    }
+    for (int i = 0; i < int(sizeof faultNames / sizeof *faultNames); ++i) {
+        if (name == QLatin1String(faultNames[i])) {
+            *fault = PreviewFault(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+QString SimOptions::previewFaultName(PreviewFault fault)
+{
+    return QString::fromLatin1(faultNames[int(fault)]);
+}
+
 bool SimOptions::parse(const QStringList& args, QString* error, bool* help)
 {
     *help = false;
+    bool modelGiven = false;
     auto fail = [error](const QString& text) {
         *error = text;
         return false;
@@ -55,6 +80,10 @@ bool SimOptions::parse(const QStringList& args, QString* error, bool* help)
             refusePassword = true;
             continue;
         }
+        if (opt == QLatin1String("--streamer")) {
+            streamer = true;
+            continue;
+        }
         if (opt == QLatin1String("--no-usb")) {
             usb = false;
             continue;
@@ -65,6 +94,7 @@ bool SimOptions::parse(const QStringList& args, QString* error, bool* help)
         int n = 0;
         if (opt == QLatin1String("--model")) {
             model = val;
+            modelGiven = true;
             if (typeName().isEmpty())
                 return fail(QStringLiteral("unknown model %1 (compact-d, compact-ed, grande)").arg(val));
         } else if (opt == QLatin1String("--data")) {
@@ -146,10 +176,31 @@ bool SimOptions::parse(const QStringList& args, QString* error, bool* help)
             if (!toInt(val, &n, int(0x80000000), 0x7FFFFFFF))
                 return fail(QStringLiteral("bad status %1").arg(val));
             status = n;
+        } else if (opt == QLatin1String("--streamer-version")) {
+            if (!toInt(val, &n, 0, 0xFFFFFF))
+                return fail(QStringLiteral("bad version %1").arg(val));
+            streamerVersion = n;
+        } else if (opt == QLatin1String("--cameras")) {
+            if (!toInt(val, &cameras, 1, 16))
+                return fail(QStringLiteral("bad camera count %1 (1-16)").arg(val));
+        } else if (opt == QLatin1String("--fps")) {
+            if (!toInt(val, &fps, 1, 60))
+                return fail(QStringLiteral("bad frame rate %1 (1-60)").arg(val));
+        } else if (opt == QLatin1String("--preview-size")) {
+            const QStringList parts = val.split(QLatin1Char('x'));
+            int w = 0, h = 0;
+            if (parts.size() != 2 || !toInt(parts[0], &w, 16, 1920) || !toInt(parts[1], &h, 16, 1080))
+                return fail(QStringLiteral("bad preview size %1 (WxH)").arg(val));
+            previewSize = QSize(w, h);
+        } else if (opt == QLatin1String("--preview-fault")) {
+            if (!previewFaultFromName(val, &previewFault))
+                return fail(QStringLiteral("bad preview fault %1").arg(val));
         } else {
             return fail(QStringLiteral("unknown option %1").arg(opt));
         }
     }
+    // --streamer alone is an Orvo by itself; with --model the Orvo stands beside the mixer.
+    mixer = !streamer || modelGiven;
     return true;
 }
 
@@ -178,6 +229,14 @@ QString SimOptions::helpText()
         "  --no-usb             start with the USB stick pulled out\n"
         "  --verbose, -v        log one line per request on standard output\n"
         "\n"
+        "The Orvo streamer (alone with --streamer, beside the mixer with --model M --streamer):\n"
+        "  --streamer           announce and serve an Orvo streamer with cameras and a live preview\n"
+        "  --streamer-version V its software version, 0xMMmmpp (default 0x010203)\n"
+        "  --cameras N          number of cameras, 1-16 (default 4)\n"
+        "  --fps N              preview frames per second (default 25)\n"
+        "  --preview-size WxH   preview picture size (default 640x360)\n"
+        "  --preview-fault F    none, drop, duplicate, reorder, oversize, corrupt or stop\n"
+        "\n"
         "Faults:\n"
         "  --refuse-password    refuse every access password\n"
         "  --delay CODE:MS      answer requests of CODE after MS milliseconds\n"
@@ -199,7 +258,6 @@ QString SimOptions::helpText()
         "  store NAME            store the present state as preset NAME (as 257 does)\n"
         "  recall NAME [FLAG]    recall preset NAME as a wall button would (as 256 does,\n"
         "                        flag 1 by default): 264 and 259 to every panel\n"
-        "  streaming on|off      the streamer streams (the recorder then refuses to start)\n"
         "  usb insert|remove     plug the USB stick in or pull it out\n"
         "  songs N               fill the internal memory with at least N songs\n"
         "  break-song ROW        make a song of the current group unplayable\n"
@@ -207,5 +265,10 @@ QString SimOptions::helpText()
         "  recorder              print the recorder's state\n"
         "  list                  print the songs of the current group\n"
         "  connections           print the number of connected and admitted panels\n"
+        "  streaming on|off      the Orvo streams or stops (the recorder refuses while it streams)\n"
+        "  preview FAULT [N]     preview fault for the next N frames (default: until changed)\n"
+        "  camera I ok|connecting|stop [WxH]   a camera's state and resolution\n"
+        "  cameras N   auto on|off   active I   the Orvo's camera count, selection, camera\n"
+        "  orvo                  print the Orvo's state\n"
         "  quit\n");
 }

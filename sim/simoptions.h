@@ -2,13 +2,18 @@
 // Start-up options of the simulated mixer.
 
 #include <QHash>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
 struct SimOptions {
     enum class BatteryMode { Auto, Pinned, OnBattery, Unsupported };
+    // What goes wrong with the streamer's preview datagrams.
+    enum class PreviewFault { None, Drop, Duplicate, Reorder, Oversize, Corrupt, Stop };
 
     QString model = QStringLiteral("compact-d");  // compact-d, compact-ed or grande
+    bool mixer = true;                             // false: an Orvo streamer alone
+    bool streamer = false;                         // an Orvo streamer on the same host
     QString dataDir;                               // empty: the per-user data folder
     QString mapFile;                               // empty: the model's map in the resource folder
     QString resDir;                                // empty: $CORVID_RES or the panel's folder next to the program
@@ -30,6 +35,14 @@ struct SimOptions {
     int songs = 0;                                 // songs the internal memory holds at least
     bool usb = true;                               // a USB stick is plugged in at start
 
+    // The Orvo streamer.
+    qint32 streamerVersion = 0x010203;             // its software version (v1.2.3)
+    QString streamerSerial = QStringLiteral("ORVO0001");
+    int cameras = 4;                               // 1 to 16
+    int fps = 25;                                  // preview frames per second, 1 to 60
+    QSize previewSize = QSize(640, 360);           // preview picture size
+    PreviewFault previewFault = PreviewFault::None;
+
     // Faults.
     bool refusePassword = false;
     QHash<int, int> delayMs;   // reply delay per command code
@@ -49,4 +62,7 @@ struct SimOptions {
     // *help set when --help was given.
     bool parse(const QStringList& args, QString* error, bool* help);
     static QString helpText();
+    // "none", "drop" ... and back; false for an unknown name.
+    static bool previewFaultFromName(const QString& name, PreviewFault* fault);
+    static QString previewFaultName(PreviewFault fault);
 };

@@ -11,7 +11,9 @@ class SimCommandSet;
 
 using SimCommandSetFactory = std::function<SimCommandSet*(SimMachine*)>;
 
+// The mixer's command sets, and the Orvo streamer's (SIM_STREAMER_COMMAND_SET).
 std::vector<SimCommandSetFactory>& simCommandSets();
+std::vector<SimCommandSetFactory>& simStreamerCommandSets();
 
 struct SimCommandSetRegistration {
     explicit SimCommandSetRegistration(SimCommandSetFactory factory) { simCommandSets().push_back(std::move(factory)); }
@@ -19,3 +21,13 @@ struct SimCommandSetRegistration {
 
 #define SIM_COMMAND_SET(Class) \
     static const SimCommandSetRegistration registration##Class([](SimMachine* m) -> SimCommandSet* { return new Class(m); });
+
+struct SimStreamerCommandSetRegistration {
+    explicit SimStreamerCommandSetRegistration(SimCommandSetFactory factory)
+    {
+        simStreamerCommandSets().push_back(std::move(factory));
+    }
+};
+
+#define SIM_STREAMER_COMMAND_SET(Class) \
+    static const SimStreamerCommandSetRegistration registration##Class([](SimMachine* m) -> SimCommandSet* { return new Class(m); });

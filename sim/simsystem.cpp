@@ -112,7 +112,8 @@ private:
         Payload::prepare(in);
         QString key;
         QVariant value;
-        in >> key >> value;
+        in >> key;
+        Payload::readPlainVariant(in, value);
         if (in.status() == QDataStream::Ok && !key.isEmpty() && value.isValid())
             m_machine->setMachineValue(QLatin1String(group) + key, value);
         return true;

@@ -4,6 +4,7 @@
 
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
 
 MatrixButton::MatrixButton(QWidget* parent)
     : QPushButton(parent)
@@ -81,7 +82,9 @@ void MatrixButton::rebuildIcon()
         for (int i = 0; i < n; ++i) {
             if (!(*switches)[i])
                 continue;
-            const double level = std::clamp((*levels)[i], minDb, maxDb);
+            // A level that is not a number draws as the floor (the conversions below need one).
+            const double raw = (*levels)[i];
+            const double level = std::isfinite(raw) ? std::clamp(raw, minDb, maxDb) : minDb;
             const int top = int((maxDb - level) * yScale);
             const int height = int((level - minDb) * yScale + 1);
             p.drawRect(i * barWidth, top, std::max(1, barWidth - 1), height);

@@ -15,7 +15,7 @@ public:
     explicit SimClient(quint16 port)
     {
         QObject::connect(&socket, &QTcpSocket::readyRead, this, [this] { rpc.readFrames(&socket); });
-        for (quint16 code : {264, 259, 4})
+        for (quint16 code : {264, 259, 4, 515})
             rpc.registerNotify(code, this, [this, code](const RpcHeader&, const QByteArray& p, QByteArray&) {
                 notes.append(qMakePair(code, p));
                 return false;

@@ -3,6 +3,8 @@
 #include "widgets/dynamicsdiagram.h"
 #include "widgets/freqresponsediagram.h"
 #include "widgets/matrixbutton.h"
+
+#include <cmath>
 #include "widgets/spectrumbutton.h"
 
 #include <QSignalSpy>
@@ -404,6 +406,16 @@ void TstDiagrams::matrixBars()
     QCOMPARE(face.pixelColor(70, 79).alpha(), 0); // switched off
     QCOMPARE(face.pixelColor(90, 0), bar);        // above the top: full height
     QCOMPARE(face.pixelColor(19, 70).alpha(), 0); // a gap between bars
+
+    // Levels that are not numbers draw at the floor (their pixel rows would be undefined).
+    levels = {std::nan(""), HUGE_VAL, -HUGE_VAL, 0, 0};
+    switches = {true, true, true, true, true};
+    b.dataChange();
+    b.grab();
+    const QImage odd = b.icon().pixmap(100, 80).toImage();
+    QCOMPARE(odd.pixelColor(10, 40).alpha(), 0);
+    QCOMPARE(odd.pixelColor(30, 40).alpha(), 0);
+    QCOMPARE(odd.pixelColor(70, 40), bar);
 
     QVector<double> none;
     QVector<bool> noneOn;
