@@ -1,6 +1,7 @@
 #include "screens.h"
 
 #include "app/mainwindow.h"
+#include "media/mediascreens.h"
 #include "presets/presetsscreens.h"
 #include "streamer/sboxscreen.h"
 
@@ -8,4 +9,5 @@ void registerScreens()
 {
     registerPresetsScreens<MainWindow>();
     MainWindow::setScreenFactory(MainWindow::SboxScreen, sboxScreenFactory());
+    registerMediaScreens<MainWindow>();
 }

@@ -2,6 +2,7 @@
 
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QInputDialog>
 #include <QScreen>
 #include <QLoggingCategory>
 #include <QQueue>
@@ -132,4 +133,20 @@ QString Prompter::saveFileName(QWidget* parent, const QString& title, const QStr
 QString Prompter::openFileName(QWidget* parent, const QString& title, const QString& folder, const QString& filter)
 {
     return fileName(false, parent, title, folder, filter);
+}
+
+QString Prompter::textInput(QWidget* parent, const QString& title, const QString& label, const QString& text)
+{
+    QVariant answer;
+    if (takeAnswer(label, &answer))
+        return answer.isNull() ? QString() : answer.toString();
+    if (headless()) {
+        qCWarning(lcPrompt, "%s: %s", qPrintable(title), qPrintable(label));
+        return QString();
+    }
+    bool ok = false;
+    const QString result = QInputDialog::getText(parent, title, label, QLineEdit::Normal, text, &ok);
+    if (!ok)
+        return QString();
+    return result.isNull() ? QString(QLatin1String("")) : result;
 }

@@ -28,6 +28,9 @@ public:
     // string when cancelled.  A queued QString answers them; without a screen they cancel.
     static QString saveFileName(QWidget* parent, const QString& title, const QString& folder, const QString& filter);
     static QString openFileName(QWidget* parent, const QString& title, const QString& folder, const QString& filter);
+    // The toolkit's one-line text input dialog; a null string when cancelled.
+    static QString textInput(QWidget* parent, const QString& title, const QString& label,
+                             const QString& text = QString());
 
     // Used by the prompts themselves: true (and the answer) when a queued answer serves `text`.
     static bool takeAnswer(const QString& text, QVariant* answer);
