@@ -2,6 +2,7 @@
 
 #include "app/mainwindow.h"
 #include "editor/editorscreens.h"
+#include "media/mediascreens.h"
 #include "presets/presetsscreens.h"
 #include "streamer/sboxscreen.h"
 
@@ -9,5 +10,6 @@ void registerScreens()
 {
     registerPresetsScreens<MainWindow>();
     MainWindow::setScreenFactory(MainWindow::SboxScreen, sboxScreenFactory());
+    registerMediaScreens<MainWindow>();
     MainWindow::setEditorFactory(registerEditor());
 }

@@ -152,6 +152,11 @@ QString Prompter::openFileName(QWidget* parent, const QString& title, const QStr
     return fileName(false, parent, title, folder, filter);
 }
 
+QString Prompter::textInput(QWidget* parent, const QString& title, const QString& label, const QString& text)
+{
+    return getText(parent, title, label, QLineEdit::Normal, text);
+}
+
 QString Prompter::getText(QWidget* parent, const QString& title, const QString& label, QLineEdit::EchoMode echo,
                           const QString& text)
 {
@@ -160,7 +165,9 @@ QString Prompter::getText(QWidget* parent, const QString& title, const QString& 
         return result;
     bool ok = false;
     result = QInputDialog::getText(parent, title, label, echo, text, &ok);
-    return ok ? result : QString();
+    if (!ok)
+        return QString();
+    return result.isNull() ? QString(QLatin1String("")) : result;
 }
 
 QString Prompter::getItem(QWidget* parent, const QString& title, const QString& label, const QStringList& items,

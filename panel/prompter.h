@@ -29,10 +29,11 @@ public:
     // string when cancelled.  A queued QString answers them; without a screen they cancel.
     static QString saveFileName(QWidget* parent, const QString& title, const QString& folder, const QString& filter);
     static QString openFileName(QWidget* parent, const QString& title, const QString& folder, const QString& filter);
-
     // The toolkit's standard input dialogs.  A queued QString answers them (for getItem the
     // chosen item's text); a null answer or Cancel gives a null string, and so does the
-    // lack of a screen.
+    // lack of a screen; an empty entry accepted gives an empty, not a null, string.
+    static QString textInput(QWidget* parent, const QString& title, const QString& label,
+                             const QString& text = QString());
     static QString getText(QWidget* parent, const QString& title, const QString& label,
                            QLineEdit::EchoMode echo = QLineEdit::Normal, const QString& text = QString());
     static QString getItem(QWidget* parent, const QString& title, const QString& label, const QStringList& items,

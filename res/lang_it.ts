@@ -1176,6 +1176,448 @@ MEDIA</translation>
     </message>
 </context>
 <context>
+    <name>PlayerDialog</name>
+    <message>
+        <source>Media player</source>
+        <translation>Lettore multimediale</translation>
+    </message>
+    <message>
+        <source>Manage</source>
+        <translation>Gestisci</translation>
+    </message>
+    <message>
+        <source>One Touch Play</source>
+        <translation>Play a un tocco</translation>
+    </message>
+    <message>
+        <source>Find</source>
+        <translation>Cerca</translation>
+    </message>
+    <message>
+        <source>Find Next</source>
+        <translation>Successivo</translation>
+    </message>
+    <message>
+        <source>Filter</source>
+        <translation>Filtro</translation>
+    </message>
+    <message>
+        <source>New group</source>
+        <translation>Nuovo gruppo</translation>
+    </message>
+    <message>
+        <source>Rename group</source>
+        <translation>Rinomina gruppo</translation>
+    </message>
+    <message>
+        <source>Delete group</source>
+        <translation>Elimina gruppo</translation>
+    </message>
+    <message>
+        <source>Rename song</source>
+        <translation>Rinomina brano</translation>
+    </message>
+    <message>
+        <source>Save List</source>
+        <translation>Salva lista</translation>
+    </message>
+    <message>
+        <source>Backup Lyra</source>
+        <translation>Backup Lyra</translation>
+    </message>
+    <message>
+        <source>Restore Lyra</source>
+        <translation>Ripristina Lyra</translation>
+    </message>
+    <message>
+        <source>Copy songs</source>
+        <translation>Copia brani</translation>
+    </message>
+    <message>
+        <source>Add to group</source>
+        <translation>Aggiungi a gruppo</translation>
+    </message>
+    <message>
+        <source>Change order</source>
+        <translation>Cambia ordine</translation>
+    </message>
+    <message>
+        <source>Delete songs</source>
+        <translation>Elimina brani</translation>
+    </message>
+    <message>
+        <source>Change tempo</source>
+        <translation>Cambia tempo</translation>
+    </message>
+    <message>
+        <source>Change song data</source>
+        <translation>Dati brano</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>Esci</translation>
+    </message>
+    <message>
+        <source>Select all</source>
+        <translation>Seleziona tutto</translation>
+    </message>
+    <message>
+        <source>Next</source>
+        <translation>Avanti</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annulla</translation>
+    </message>
+    <message>
+        <source>Period</source>
+        <translation>Periodo</translation>
+    </message>
+    <message>
+        <source>Moment</source>
+        <translation>Momento</translation>
+    </message>
+    <message>
+        <source>Vol L</source>
+        <translation>Vol S</translation>
+    </message>
+    <message>
+        <source>Vol R</source>
+        <translation>Vol D</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Salva</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>Azzera</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>Applica</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>Cancella</translation>
+    </message>
+    <message>
+        <source>Mute L</source>
+        <translation>Muto S</translation>
+    </message>
+    <message>
+        <source>Mute R</source>
+        <translation>Muto D</translation>
+    </message>
+    <message>
+        <source>Fade 0</source>
+        <translation>Sfuma 0</translation>
+    </message>
+    <message>
+        <source>Fade 1</source>
+        <translation>Sfuma 1</translation>
+    </message>
+    <message>
+        <source>Fade 2</source>
+        <translation>Sfuma 2</translation>
+    </message>
+    <message>
+        <source>Fade 3</source>
+        <translation>Sfuma 3</translation>
+    </message>
+    <message>
+        <source>Fade 4</source>
+        <translation>Sfuma 4</translation>
+    </message>
+    <message>
+        <source>Fade 5</source>
+        <translation>Sfuma 5</translation>
+    </message>
+    <message>
+        <source>Stopped</source>
+        <translation>Fermo</translation>
+    </message>
+    <message>
+        <source> dB</source>
+        <translation> dB</translation>
+    </message>
+    <message>
+        <source>USB non present</source>
+        <translation>USB non presente</translation>
+    </message>
+    <message>
+        <source>No songs found</source>
+        <translation>Nessun brano trovato</translation>
+    </message>
+    <message>
+        <source>Song Error</source>
+        <translation>Errore brano</translation>
+    </message>
+    <message>
+        <source>Paused %1 / %2</source>
+        <translation>Pausa %1 / %2</translation>
+    </message>
+    <message>
+        <source>Play %1 / %2</source>
+        <translation>Riprod. %1 / %2</translation>
+    </message>
+    <message>
+        <source>Internal memory</source>
+        <translation>Memoria interna</translation>
+    </message>
+    <message>
+        <source>Recordings</source>
+        <translation>Registrazioni</translation>
+    </message>
+    <message>
+        <source>Type a name or position of song:</source>
+        <translation>Scrivi un nome o la posizione del brano:</translation>
+    </message>
+    <message>
+        <source>No matches.</source>
+        <translation>Nessun risultato.</translation>
+    </message>
+    <message>
+        <source>End</source>
+        <translation>Fine</translation>
+    </message>
+    <message>
+        <source>Int.: %1MB / %2MB</source>
+        <translation>Int.: %1MB / %2MB</translation>
+    </message>
+    <message>
+        <source>Import songs</source>
+        <translation>Importa brani</translation>
+    </message>
+    <message>
+        <source>Export songs</source>
+        <translation>Esporta brani</translation>
+    </message>
+    <message>
+        <source>New group name:</source>
+        <translation>Nome del nuovo gruppo:</translation>
+    </message>
+    <message>
+        <source>Group %1 created.</source>
+        <translation>Gruppo %1 creato.</translation>
+    </message>
+    <message>
+        <source>Failed to create %1 group.</source>
+        <translation>Impossibile creare il gruppo %1.</translation>
+    </message>
+    <message>
+        <source>Rename group %1 to:</source>
+        <translation>Rinomina il gruppo %1 in:</translation>
+    </message>
+    <message>
+        <source>Group renamed to %1.</source>
+        <translation>Gruppo rinominato in %1.</translation>
+    </message>
+    <message>
+        <source>Failed to rename.</source>
+        <translation>Impossibile rinominare.</translation>
+    </message>
+    <message>
+        <source>Delete group %1?</source>
+        <translation>Eliminare il gruppo %1?</translation>
+    </message>
+    <message>
+        <source>Group deleted.</source>
+        <translation>Gruppo eliminato.</translation>
+    </message>
+    <message>
+        <source>Failed to delete.</source>
+        <translation>Impossibile eliminare.</translation>
+    </message>
+    <message>
+        <source>Rename song %1 to:</source>
+        <translation>Rinomina il brano %1 in:</translation>
+    </message>
+    <message>
+        <source>Song renamed to %1.</source>
+        <translation>Brano rinominato in %1.</translation>
+    </message>
+    <message>
+        <source>List is saved to USB key.</source>
+        <translation>Lista salvata sulla chiavetta USB.</translation>
+    </message>
+    <message>
+        <source>Failed save.</source>
+        <translation>Salvataggio non riuscito.</translation>
+    </message>
+    <message>
+        <source>Save list</source>
+        <translation>Salva lista</translation>
+    </message>
+    <message>
+        <source>Select songs to be added</source>
+        <translation>Seleziona i brani da aggiungere</translation>
+    </message>
+    <message>
+        <source>Select songs to be deleted</source>
+        <translation>Seleziona i brani da eliminare</translation>
+    </message>
+    <message>
+        <source>Select songs to be copied</source>
+        <translation>Seleziona i brani da copiare</translation>
+    </message>
+    <message>
+        <source>Select song for tempo change</source>
+        <translation>Seleziona il brano per il cambio di tempo</translation>
+    </message>
+    <message>
+        <source>Drag and drop songs to reorder</source>
+        <translation>Trascina i brani per riordinarli</translation>
+    </message>
+    <message>
+        <source>No songs selected.</source>
+        <translation>Nessun brano selezionato.</translation>
+    </message>
+    <message>
+        <source>Select a destination group</source>
+        <translation>Seleziona il gruppo di destinazione</translation>
+    </message>
+    <message>
+        <source>Invalid destination group.</source>
+        <translation>Gruppo di destinazione non valido.</translation>
+    </message>
+    <message>
+        <source>Failed to add.</source>
+        <translation>Impossibile aggiungere.</translation>
+    </message>
+    <message>
+        <source>Add songs</source>
+        <translation>Aggiungi brani</translation>
+    </message>
+    <message>
+        <source>Songs added.</source>
+        <translation>Brani aggiunti.</translation>
+    </message>
+    <message>
+        <source>%1 songs added. %2 duplicates ignored</source>
+        <translation>%1 brani aggiunti. %2 duplicati ignorati</translation>
+    </message>
+    <message>
+        <source>Delete %1 songs?</source>
+        <translation>Eliminare %1 brani?</translation>
+    </message>
+    <message>
+        <source>Invalid group.</source>
+        <translation>Gruppo non valido.</translation>
+    </message>
+    <message>
+        <source>Songs deleted.</source>
+        <translation>Brani eliminati.</translation>
+    </message>
+    <message>
+        <source>Songs reordered.</source>
+        <translation>Brani riordinati.</translation>
+    </message>
+    <message>
+        <source>Failed to reorder.</source>
+        <translation>Impossibile riordinare.</translation>
+    </message>
+    <message>
+        <source>Order songs</source>
+        <translation>Ordina brani</translation>
+    </message>
+    <message>
+        <source>Songs copy</source>
+        <translation>Copia brani</translation>
+    </message>
+    <message>
+        <source>Failed to copy.</source>
+        <translation>Impossibile copiare.</translation>
+    </message>
+    <message>
+        <source>Select new tempo (80% - 120%):</source>
+        <translation>Scegli il nuovo tempo (80% - 120%):</translation>
+    </message>
+    <message>
+        <source>Tempo operation failed.</source>
+        <translation>Cambio di tempo non riuscito.</translation>
+    </message>
+    <message>
+        <source>Invalid case</source>
+        <translation>Caso non valido</translation>
+    </message>
+    <message>
+        <source>Wizard</source>
+        <translation>Procedura guidata</translation>
+    </message>
+    <message>
+        <source>(none)</source>
+        <translation>(nessuno)</translation>
+    </message>
+    <message>
+        <source>Select period:</source>
+        <translation>Scegli il periodo:</translation>
+    </message>
+    <message>
+        <source>Select moment:</source>
+        <translation>Scegli il momento:</translation>
+    </message>
+    <message>
+        <source>Failed to modify.</source>
+        <translation>Impossibile modificare.</translation>
+    </message>
+    <message>
+        <source>Song data</source>
+        <translation>Dati brano</translation>
+    </message>
+    <message>
+        <source>Usb media removed</source>
+        <translation>Chiavetta USB rimossa</translation>
+    </message>
+    <message>
+        <source>Backup</source>
+        <translation>Backup</translation>
+    </message>
+    <message>
+        <source>Lyra backup file exist. Overwrite?</source>
+        <translation>Il file di backup Lyra esiste. Sovrascrivere?</translation>
+    </message>
+    <message>
+        <source>Lyra backup</source>
+        <translation>Backup Lyra</translation>
+    </message>
+    <message>
+        <source>Failed to start.</source>
+        <translation>Avvio non riuscito.</translation>
+    </message>
+    <message>
+        <source>Restore</source>
+        <translation>Ripristino</translation>
+    </message>
+    <message>
+        <source>All existing songs and groups will be overwritten! Continue?</source>
+        <translation>Tutti i brani e i gruppi esistenti saranno sovrascritti! Continuare?</translation>
+    </message>
+    <message>
+        <source>Lyra restore</source>
+        <translation>Ripristino Lyra</translation>
+    </message>
+    <message>
+        <source>No backup on usb media</source>
+        <translation>Nessun backup sulla chiavetta USB</translation>
+    </message>
+</context>
+<context>
+    <name>PlayerTouchDialog</name>
+    <message>
+        <source>One Touch Play</source>
+        <translation>Play a un tocco</translation>
+    </message>
+    <message>
+        <source>Repeat song</source>
+        <translation>Ripeti brano</translation>
+    </message>
+    <message>
+        <source>Repeat list</source>
+        <translation>Ripeti lista</translation>
+    </message>
+</context>
+<context>
     <name>PresetsDialog</name>
     <message>
         <source>Close</source>
@@ -1274,6 +1716,61 @@ MEDIA</translation>
     <message>
         <source>Change name to:</source>
         <translation>Cambia il nome in:</translation>
+    </message>
+</context>
+<context>
+    <name>RecordDialog</name>
+    <message>
+        <source>Recorder</source>
+        <translation>Registratore</translation>
+    </message>
+    <message>
+        <source>Left ch:</source>
+        <translation>Canale S:</translation>
+    </message>
+    <message>
+        <source>Right ch:</source>
+        <translation>Canale D:</translation>
+    </message>
+    <message>
+        <source>Internal memory</source>
+        <translation>Memoria interna</translation>
+    </message>
+    <message>
+        <source>USB stick</source>
+        <translation>Chiavetta USB</translation>
+    </message>
+    <message>
+        <source>Stopped</source>
+        <translation>Fermo</translation>
+    </message>
+    <message>
+        <source>Unknown channel %1</source>
+        <translation>Canale sconosciuto %1</translation>
+    </message>
+    <message>
+        <source>Same as Left</source>
+        <translation>Come il sinistro</translation>
+    </message>
+    <message>
+        <source>No USB media</source>
+        <translation>Nessuna chiavetta USB</translation>
+    </message>
+    <message>
+        <source>RECORDING %1</source>
+        <translation>REGISTRAZIONE %1</translation>
+    </message>
+    <message>
+        <source>Recorder function not available while streaming.</source>
+        <translation>Registratore non disponibile durante lo streaming.</translation>
+    </message>
+    <message>
+        <source>Manually type name</source>
+        <translation>Nome manuale</translation>
+    </message>
+    <message>
+        <source>Set Rec file:</source>
+        <translation>Nome del file di registrazione:</translation>
     </message>
 </context>
 <context>

@@ -25,6 +25,12 @@ static bool isArchive(const QString& name)
     return name.endsWith(QLatin1String(".vxbkp"));
 }
 
+// Files of the folder that a machine backup leaves alone.
+static bool kept(const QString& name)
+{
+    return isArchive(name) || name.startsWith(QLatin1String("usb/"));
+}
+
 QByteArray SimArchive::pack(const QDir& dir)
 {
     QMap<QString, QByteArray> files;
@@ -32,12 +38,17 @@ QByteArray SimArchive::pack(const QDir& dir)
     while (it.hasNext()) {
         const QString path = it.next();
         const QString name = dir.relativeFilePath(path);
-        if (isArchive(name) || !safeName(name))
+        if (kept(name) || !safeName(name))
             continue;
         QFile f(path);
         if (f.open(QIODevice::ReadOnly))
             files.insert(name, f.readAll());
     }
+    return packFiles(files);
+}
+
+QByteArray SimArchive::packFiles(const QMap<QString, QByteArray>& files)
+{
     QByteArray body;
     QDataStream out(&body, QIODevice::WriteOnly);
     Payload::prepare(out) << quint32(files.size());
@@ -91,7 +102,7 @@ bool SimArchive::unpack(const QByteArray& archive, const QDir& dir, QStringList*
     QDirIterator it(dir.path(), QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString name = dir.relativeFilePath(it.next());
-        if (!isArchive(name) && !files.contains(name))
+        if (!kept(name) && !files.contains(name))
             stale.append(name);
     }
     for (auto f = files.cbegin(); f != files.cend(); ++f) {

@@ -2,6 +2,7 @@
 
 #include "sim/simblockstore.h"
 #include "sim/simmachine.h"
+#include "sim/simmedia.h"
 #include "sim/simpresets.h"
 #include "sim/simstreamer.h"
 
@@ -106,6 +107,25 @@ QString SimControl::execute(const QString& line)
             return QStringLiteral("error no microphone %1").arg(a);
     } else if (cmd == QLatin1String("preset")) {
         return QStringLiteral("ok ") + m_machine->machineValue(QStringLiteral("currentPreset"), QString()).toString();
+    } else if (cmd == QLatin1String("usb")) {
+        if (w.size() != 2 || (w[1] != QLatin1String("insert") && w[1] != QLatin1String("remove")))
+            return usage + QStringLiteral("usb insert|remove");
+        SimMedia::of(m_machine)->setUsbPresent(w[1] == QLatin1String("insert"));
+    } else if (cmd == QLatin1String("songs")) {
+        if (w.size() != 2 || !number(w[1], &a) || a < 0 || a > MediaLimits::MaxSongs)
+            return usage + QStringLiteral("songs N");
+        return QStringLiteral("ok songs=%1").arg(SimMedia::of(m_machine)->fillSongs(a));
+    } else if (cmd == QLatin1String("break-song")) {
+        if (w.size() != 2 || !number(w[1], &a))
+            return usage + QStringLiteral("break-song ROW");
+        if (!SimMedia::of(m_machine)->breakSong(a))
+            return QStringLiteral("error no song %1").arg(a);
+    } else if (cmd == QLatin1String("player")) {
+        return QStringLiteral("ok ") + SimMedia::of(m_machine)->describePlayer();
+    } else if (cmd == QLatin1String("recorder")) {
+        return QStringLiteral("ok ") + SimMedia::of(m_machine)->describeRecorder();
+    } else if (cmd == QLatin1String("list")) {
+        return QStringLiteral("ok ") + SimMedia::of(m_machine)->currentSongNames().join(QLatin1Char('|'));
     } else if (cmd == QLatin1String("store")) {
         if (w.size() != 2)
             return usage + QStringLiteral("store NAME");

@@ -8,6 +8,7 @@
 #include "link/machinecontext.h"
 #include "sim/simblockstore.h"
 #include "sim/simmachine.h"
+#include "sim/simmedia.h"
 #include "sim/simregistry.h"
 #include "link/payload.h"
 
@@ -115,6 +116,7 @@ public:
         }
         collect(m_container);
         buildChannels();
+        factoryRouting();
         return true;
     }
 
@@ -250,6 +252,32 @@ private:
         m_outs = channels(QStringLiteral("Out"), QStringLiteral("Out"));
     }
 
+    // A new machine plays its songs on the main buses (the first player on the first, the
+    // second on the next) and every bus on the output of the same number; the microphones
+    // wait for the installer.  A saved state replaces this.
+    void factoryRouting()
+    {
+        QList<int> mains;
+        for (int b = 0; b < m_buses.size(); ++b) {
+            const auto* name = m_buses[b].group->findChild<DspParName*>(QStringLiteral("Name"), Qt::FindDirectChildrenOnly);
+            if (name && name->text().startsWith(QLatin1String("Main")))
+                mains << b;
+        }
+        auto route = [](DspParMatrix* matrix, int point) {
+            if (!matrix || point < 0 || point >= matrix->count())
+                return;
+            QByteArray data;
+            QDataStream s(&data, QIODevice::WriteOnly);
+            s.setVersion(DspStreamVersion);
+            s << qint32(point) << 0.0 << true;
+            matrix->applyData(data);
+        };
+        for (int p = 0; p < m_players.size() && !mains.isEmpty(); ++p)
+            route(m_players[p].matrix, mains.at(qMin(p, mains.size() - 1)));
+        for (int b = 0; b < m_buses.size(); ++b)
+            route(m_buses[b].matrix, b);
+    }
+
     double fader(const Channel& c, double in) const
     {
         if (!c.vol)
@@ -310,9 +338,10 @@ private:
         // The automixer opens the loudest talking microphone and those within 6 dB of it.
         for (Channel& c : m_mics)
             setMeter(c.amix, c.output > Silence && c.output >= loudest - 6.0 && loudest > Silence ? 1.0 : 0.0);
+        const bool music = SimMedia::of(m_machine)->playing();
         for (int i = 0; i < m_players.size(); ++i) {
             Channel& c = m_players[i];
-            c.input = -18.0 + jitter(100 + i, ms, 3.0);  // the player's music
+            c.input = music ? -18.0 + jitter(100 + i, ms, 3.0) : Silence;  // the song player's music
             c.output = fader(c, c.input);
         }
 
@@ -343,7 +372,7 @@ private:
             if (m_buses[b].freq)
                 feedback(m_buses[b], b, ms);
         }
-        recordMeters(buses);
+        recordMeters();
     }
 
     // Levels of the sources routed to crosspoint `index` of their matrices.
@@ -413,8 +442,14 @@ private:
         return false;
     }
 
-    void recordMeters(const QList<Channel*>& buses)
+    // The recorder's inputs are every channel in turn: microphones, players, buses, outputs.
+    void recordMeters()
     {
+        QList<const Channel*> inputs;
+        for (const QList<Channel>* family : {&m_mics, &m_players, &m_buses, &m_outs}) {
+            for (const Channel& c : *family)
+                inputs.append(&c);
+        }
         const char* sides[] = {"L", "R"};
         for (const char* side : sides) {
             auto* rb = qobject_cast<DspParReadback*>(findParPath(m_container, QStringLiteral("RecLevel") + QLatin1String(side)));
@@ -422,9 +457,9 @@ private:
             if (!rb)
                 continue;
             QList<double> levels;
-            for (int b = 0; mx && b < buses.size() && b < mx->count(); ++b) {
-                if (mx->isOn(b) && buses[b]->output > Silence)
-                    levels.append(buses[b]->output + mx->level(b));
+            for (int i = 0; mx && i < inputs.size() && i < mx->count(); ++i) {
+                if (mx->isOn(i) && inputs[i]->output > Silence)
+                    levels.append(inputs[i]->output + mx->level(i));
             }
             double level = dbSum(levels);
             auto* vol = qobject_cast<DspParVolume*>(findParPath(m_container, QStringLiteral("RecVol")));

@@ -67,7 +67,6 @@ public:
     quint32 seed() const { return m_options.seed; }
     // Milliseconds since start: the clock of every simulated process.
     qint64 elapsedMs() const { return m_clock.elapsed(); }
-
     // True while the simulated Orvo streams: the recorder refuses to start meanwhile.
     bool isStreaming() const { return m_streaming; }
     void setStreaming(bool on);

@@ -84,6 +84,10 @@ bool SimOptions::parse(const QStringList& args, QString* error, bool* help)
             streamer = true;
             continue;
         }
+        if (opt == QLatin1String("--no-usb")) {
+            usb = false;
+            continue;
+        }
         if (i + 1 >= args.size())
             return fail(QStringLiteral("missing value for %1").arg(opt));
         const QString val = args.at(++i);
@@ -145,6 +149,9 @@ bool SimOptions::parse(const QStringList& args, QString* error, bool* help)
         } else if (opt == QLatin1String("--storage")) {
             if (!toInt(val, &storageTotalMb, 1, 0x7FFFFFFF))
                 return fail(QStringLiteral("bad storage size %1").arg(val));
+        } else if (opt == QLatin1String("--songs")) {
+            if (!toInt(val, &songs, 0, 100000))
+                return fail(QStringLiteral("bad song count %1").arg(val));
         } else if (opt == QLatin1String("--delay")) {
             const QStringList parts = val.split(QLatin1Char(':'));
             int code = 0, ms = 0;
@@ -218,6 +225,8 @@ QString SimOptions::helpText()
         "  --battery MODE       auto, a pinned level 0-100, battery or unsupported\n"
         "  --slideshow N        slide-show time reported (default 0)\n"
         "  --storage MB         size of the internal memory reported (default 7450)\n"
+        "  --songs N            fill the internal memory with at least N songs\n"
+        "  --no-usb             start with the USB stick pulled out\n"
         "  --verbose, -v        log one line per request on standard output\n"
         "\n"
         "The Orvo streamer (alone with --streamer, beside the mixer with --model M --streamer):\n"
@@ -249,6 +258,12 @@ QString SimOptions::helpText()
         "  store NAME            store the present state as preset NAME (as 257 does)\n"
         "  recall NAME [FLAG]    recall preset NAME as a wall button would (as 256 does,\n"
         "                        flag 1 by default): 264 and 259 to every panel\n"
+        "  usb insert|remove     plug the USB stick in or pull it out\n"
+        "  songs N               fill the internal memory with at least N songs\n"
+        "  break-song ROW        make a song of the current group unplayable\n"
+        "  player                print the player's state\n"
+        "  recorder              print the recorder's state\n"
+        "  list                  print the songs of the current group\n"
         "  connections           print the number of connected and admitted panels\n"
         "  streaming on|off      the Orvo streams or stops (the recorder refuses while it streams)\n"
         "  preview FAULT [N]     preview fault for the next N frames (default: until changed)\n"

@@ -32,6 +32,8 @@ struct SimOptions {
     int batteryLevel = 80;
     int slideshowTime = 0;
     int storageTotalMb = 7450;
+    int songs = 0;                                 // songs the internal memory holds at least
+    bool usb = true;                               // a USB stick is plugged in at start
 
     // The Orvo streamer.
     qint32 streamerVersion = 0x010203;             // its software version (v1.2.3)

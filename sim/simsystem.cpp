@@ -3,6 +3,7 @@
 
 #include "sim/simarchive.h"
 #include "sim/simmachine.h"
+#include "sim/simmedia.h"
 #include "sim/simregistry.h"
 #include "link/payload.h"
 
@@ -118,19 +119,33 @@ private:
         return true;
     }
 
-    bool storage(QByteArray& reply)
+    // Megabytes (rounded up) of the files below path.
+    static qint32 usedMb(const QString& path, const QString& skip = QString())
     {
         qint64 used = 0;
-        QDirIterator it(m_machine->dataDir().path(), QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDirIterator::Subdirectories);
+        QDirIterator it(path, QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             it.next();
-            used += it.fileInfo().size();
+            if (skip.isEmpty() || !it.filePath().startsWith(skip))
+                used += it.fileInfo().size();
         }
-        const qint32 usedMb = qint32((used + (1 << 20) - 1) >> 20);
-        // Internal memory used and total, then the USB stick's (none plugged in).
-        writeInts(reply, {usedMb, m_machine->options().storageTotalMb, 0, 0});
+        return qint32((used + (1 << 20) - 1) >> 20);
+    }
+
+    bool storage(QByteArray& reply)
+    {
+        // Internal memory used and total, then the USB stick's (zero while it is out).
+        const QString stick = SimMedia::of(m_machine)->usbFolder();
+        const QString root = m_machine->dataDir().path();
+        const qint32 internal = usedMb(root, root + QStringLiteral("/usb/"));
+        if (stick.isNull())
+            writeInts(reply, {internal, m_machine->options().storageTotalMb, 0, 0});
+        else
+            writeInts(reply, {internal, m_machine->options().storageTotalMb, usedMb(stick), UsbStickMb});
         return true;
     }
+
+    static constexpr qint32 UsbStickMb = 14910;  // a 16 GB stick
 };
 
 SIM_COMMAND_SET(SimSystem)

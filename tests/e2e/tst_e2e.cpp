@@ -3,12 +3,19 @@
 
 #include "panellab.h"
 
+#include "app/screens.h"
 #include "dsp/dsplevel.h"
 #include "link/connectiondata.h"
 #include "link/payload.h"
+#include "media/playerdialog.h"
 #include "panel/alertdialog.h"
 #include "panel/batindicator.h"
 
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QMessageBox>
 #include <QNetworkDatagram>
 #include <QSettings>
 #include <QTcpSocket>
@@ -52,6 +59,7 @@ class TstE2e : public QObject, PanelLab {
     }
 
 private slots:
+    void initTestCase() { registerScreens(); }
     void init() { setUpLab(); }
     void cleanup() { tearDownLab(); }
 
@@ -259,6 +267,53 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!linked(), 10000);
         QTRY_COMPARE_WITH_TIMEOUT(bat->toolTip(), QString("No connection"), 2000);
         QCOMPARE(bat->text(), QString());
+    }
+
+    void mediaScreens()
+    {
+        connectTo("grande");
+        panel->findChild<QToolButton*>("playerButton")->click();
+        panel->findChild<QToolButton*>("recorderButton")->click();
+        QVERIFY(panel->screen(MainWindow::PlayerScreen) && panel->screen(MainWindow::RecordScreen));
+        // Screens open when the window closed open again once a mixer is connected.
+        panel->close();
+        panel.reset();
+        startPanel();
+        QTRY_VERIFY_WITH_TIMEOUT(linked(), 10000);
+        QTRY_VERIFY(panel->screen(MainWindow::PlayerScreen) && panel->screen(MainWindow::RecordScreen));
+        auto* player = qobject_cast<PlayerDialog*>(panel->screen(MainWindow::PlayerScreen));
+        QVERIFY(player);
+        QTRY_VERIFY(player->songsComplete() && player->groupsComplete());
+        QCOMPARE(player->findChild<QListWidget*>("songsList")->count(), 12);
+        QCOMPARE(player->findChild<QListWidget*>("groupsList")->count(), 5);
+
+        // The large mixer records its first main bus unless told otherwise.
+        QDialog* recorder = panel->screen(MainWindow::RecordScreen);
+        QCOMPARE(recorder->findChild<QComboBox*>("leftBox")->currentText(), QString("Main 1"));
+        QCOMPARE(recorder->findChild<QComboBox*>("rightBox")->currentText(), QString("Same as Left"));
+
+        // The stick pulled out: the player says so.
+        QCOMPARE(sim->control("usb remove"), QString("ok"));
+        QTRY_COMPARE(player->findChild<QLabel*>("statusLabel")->text(), QString("USB non present"));
+        QTRY_COMPARE(player->findChild<QListWidget*>("groupsList")->count(), 4);
+
+        // While the streamer streams the recorder refuses, says so and closes.
+        QCOMPARE(sim->control("streaming on"), QString("ok"));
+        QVERIFY(QMetaObject::invokeMethod(recorder, "recorderRec"));
+        QTRY_VERIFY(!panel->screen(MainWindow::RecordScreen));
+        bool told = false;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* box = qobject_cast<QMessageBox*>(w)) {
+                told = told || box->text() == "Recorder function not available while streaming.";
+                box->close();
+            }
+        }
+        QVERIFY(told);
+        QVERIFY(sim->control("recorder").startsWith("ok state=0"));
+
+        // A lost link closes the player.
+        sim->stop();
+        QTRY_VERIFY_WITH_TIMEOUT(!panel->screen(MainWindow::PlayerScreen), 10000);
     }
 };
 
