@@ -8,6 +8,7 @@
 #include "presets/mixersetupdialog.h"
 #include "presets/presetsgroupbox.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QPropertyAnimation>
 #include <QScreen>
@@ -98,6 +99,8 @@ EditorDialog::EditorDialog(QWidget* parent) : QDialog(parent), ui(new Ui::Editor
         connect(container, &QObject::destroyed, this, &QDialog::reject);
     // Halves of the strips fill the view exactly; the view fills the panel's screen.
     ui->scrollArea->viewport()->installEventFilter(this);
+    // Screens shown over the editor: see eventFilter().
+    qApp->installEventFilter(this);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QSize room = screen->availableSize();
         if (room.width() <= 1024 && room.height() <= 768)
@@ -178,6 +181,15 @@ void EditorDialog::openMixerSetupDialog()
 
 bool EditorDialog::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::Show && watched != this && isVisible()) {
+        // The screens the player strip opens (song player, recorder) are modeless windows of
+        // the main window; while the editor runs modally it would block them.  Shown over
+        // it they become modal themselves, so they take touches until they close.
+        auto* dialog = qobject_cast<QDialog*>(watched);
+        if (dialog && dialog->isWindow() && dialog->windowModality() == Qt::NonModal && parentWidget()
+            && dialog->parentWidget() == parentWidget())
+            dialog->setWindowModality(Qt::ApplicationModal);
+    }
     if (watched == ui->scrollArea->viewport() && event->type() == QEvent::Resize) {
         // The upper half of the strips (routing and processing) and the lower half (faders)
         // each fill the view.

@@ -124,6 +124,13 @@ private slots:
                 seen.insert(bar->value());
         }
         QVERIFY2(seen.size() >= 3, "the microphone's meter does not move");
+
+        // The player strip opens the main window's media screens.
+        auto* player = editor.findChild<PlGroupBox*>();
+        QTest::mouseClick(player->findChild<QPushButton*>("playerButton"), Qt::LeftButton);
+        QTRY_VERIFY(panel->screen(MainWindow::PlayerScreen));
+        QTest::mouseClick(player->findChild<QPushButton*>("recordButton"), Qt::LeftButton);
+        QTRY_VERIFY(panel->screen(MainWindow::RecordScreen));
     }
 
     void holdingControlsOpensTheEditor()
@@ -134,18 +141,32 @@ private slots:
         controls->setEnabled(true);
         Prompter::queueAnswer("4071");
         int strips = -1;
+        bool playerTookATouch = false;
         QTimer poll;
         connect(&poll, &QTimer::timeout, [&] {
-            if (auto* editor = qobject_cast<EditorDialog*>(QApplication::activeModalWidget())) {
-                strips = editor->findChildren<MicGroupBox*>().size();
-                editor->accept();
+            auto* editor = qobject_cast<EditorDialog*>(QApplication::activeModalWidget());
+            if (!editor || strips >= 0)
+                return;
+            strips = editor->findChildren<MicGroupBox*>().size();
+            // The song player opened from the running editor is not blocked by it.
+            QTest::mouseClick(editor->findChild<PlGroupBox*>()->findChild<QPushButton*>("playerButton"), Qt::LeftButton);
+            if (QPointer<QDialog> player = panel->screen(MainWindow::PlayerScreen)) {
+                // Through the window system, where a blocked window drops the touch.
+                QVERIFY(QTest::qWaitForWindowExposed(player));
+                auto* close = player->findChild<QPushButton*>("closeButton");
+                QTest::mouseClick(player->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                                  close->mapTo(player, close->rect().center()));
+                QTest::qWait(100);
+                playerTookATouch = !player || !player->isVisible();
             }
+            editor->accept();
         });
         poll.start(50);
         QTest::mousePress(controls, Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(strips >= 0, MainWindow::EditorHoldMs + 5000);
         QTest::mouseRelease(controls, Qt::LeftButton);
         QCOMPARE(strips, 8);
+        QVERIFY(playerTookATouch);
         QCOMPARE(Prompter::asked(), QStringList{"Installer password:"});
         // The hold did not also open the quick controls; a tap does, and nothing more.
         QTest::qWait(100);
