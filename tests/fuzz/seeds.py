@@ -136,3 +136,25 @@ write('local-set', 'map', qstr('dspMapData') + variant_string('dsp1.pmd'))
 write('local-other', 'describe', struct.pack('>H', 1))
 write('local-other', 'file-notice', struct.pack('>H', 4 | 0x8000) + qstr('presets.ini'))
 write('local-other', 'unknown', struct.pack('>H', 300) + b'abc')
+
+# The streamer: preview datagrams (each behind a 16-bit length) and 513/515 values.
+def datagram(frame, offset, data, last):
+    d = struct.pack('<HH', (frame & 0x7FFF) | (0x8000 if last else 0), offset & 0xFFFF) + data
+    return struct.pack('>H', len(d)) + d
+
+
+jpeg = b'\xff\xd8\xff\xe0' + bytes(range(256)) * 9 + b'\xff\xd9'
+parts = [jpeg[i:i + 1020] for i in range(0, len(jpeg), 1020)]
+write('preview', 'three-fragments', b''.join(datagram(7, i * 1020, p, i == len(parts) - 1) for i, p in enumerate(parts)))
+write('preview', 'frame-cut', datagram(8, 0, parts[0], False) + datagram(9, 0, parts[0], False)
+      + datagram(9, 1020, parts[1], True))
+write('preview', 'gap', datagram(3, 0, parts[0], False) + datagram(3, 2040, parts[2], True))
+write('preview', 'short', struct.pack('>H', 0) + struct.pack('>H', 3) + b'\x01\x80\x00')
+write('preview', 'wrap', datagram(0x7FFF, 0, b'ab', True) + datagram(0, 0, b'cd', True))
+status = i32(0) + i32(0) + i8(3) + i32(1920) + i32(1080) + i32(25) + i32(0) + \
+    i8(3) + i32(48000) + i32(2) + i32(0) + \
+    b''.join(i8(f) + i32(w) + i32(h) + i32(0) * 3 for f, w, h in ((3, 1920, 1080), (0, 1280, 720), (1, 1920, 1080)))
+write('sbox-value', 'full-status', i32(0x2004) + i32(3) + status)
+write('sbox-value', 'full-status-short', i32(0x2004) + i32(3) + status[:40])
+write('sbox-value', 'camera-count', i32(0x2000) + i32(4))
+write('sbox-value', 'many-cameras', i32(0x2004) + i32(100000) + status)
