@@ -8,6 +8,8 @@
 #include "panel/versiondialog.h"
 #include "panel/virtualinput.h"
 
+#include "dsp/dsppar.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
@@ -17,6 +19,7 @@
 #include <QPainter>
 #include <QProcess>
 #include <QRegExp>
+#include <QTimer>
 #include <QSettings>
 #include <QTcpSocket>
 #include <QTranslator>
@@ -91,6 +94,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
 {
     // 1. The process-wide context first: everything built below may reach for it.
     MachineContext::setInstance(this);
+    DspPar::setDialogParent(this);
     m_settings = new QSettings(QDir::homePath() + "/panelo.ini", QSettings::IniFormat, this);
 
     // 2.
@@ -136,6 +140,14 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     connect(ui->playerButton, &QToolButton::clicked, this, &MainWindow::playerOpen);
     connect(ui->recorderButton, &QToolButton::clicked, this, &MainWindow::recordOpen);
     connect(ui->volButton, &QToolButton::clicked, this, &MainWindow::controlsOpen);
+    // Holding the quick-controls button is the installer's way into the editor; a tap
+    // still opens the quick controls.
+    m_holdTimer = new QTimer(this);
+    m_holdTimer->setSingleShot(true);
+    m_holdTimer->setInterval(EditorHoldMs);
+    connect(ui->volButton, &QToolButton::pressed, m_holdTimer, qOverload<>(&QTimer::start));
+    connect(ui->volButton, &QToolButton::released, m_holdTimer, &QTimer::stop);
+    connect(m_holdTimer, &QTimer::timeout, this, &MainWindow::editorOpen);
     connect(ui->sboxButton, &QToolButton::clicked, this, &MainWindow::openSboxDialog);
     for (const NavButton& b : navButtons)
         findChild<QToolButton*>(b.name)->setProperty("cls", "butIco");
@@ -164,6 +176,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
 
 MainWindow::~MainWindow()
 {
+    if (DspPar::dialogParent() == this)
+        DspPar::setDialogParent(nullptr);
     stopNetwork();
     if (m_translator)
         QCoreApplication::removeTranslator(m_translator);
@@ -173,6 +187,11 @@ MainWindow::~MainWindow()
 QIODevice* MainWindow::machineSocket()
 {
     return m_machineSocket.data();
+}
+
+const ConnectionData* MainWindow::machineDescriptor()
+{
+    return m_machineSocket ? &m_machineData : nullptr;
 }
 
 QDialog* MainWindow::screen(Screen screen) const

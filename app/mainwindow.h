@@ -53,6 +53,13 @@ public:
     StreamSettings* machineSettings() override { return &m_machineSettings; }
     QString machineType() override;
     QObject* dspContainer() override { return m_container.data(); }
+    int machineModel() override { return m_model; }
+    const ConnectionData* machineDescriptor() override;
+    QObject* screenHost() override { return this; }
+    bool hasScreen(const QString& buttonName) override { return hasScreenFor(buttonName); }
+
+    // How long the installer holds the quick-controls button to reach the editor.
+    static constexpr int EditorHoldMs = 3000;
 
     QString styleFilePath() const { return m_styleFile; }
     QDialog* screen(Screen screen) const;
@@ -160,4 +167,5 @@ private:
     bool m_sboxConnecting = false;
     bool m_sboxReopen = false;                 // the streamer screen opens when the box (re)connects
     QTimer* m_scanTimer = nullptr;
+    QTimer* m_holdTimer = nullptr;             // a press held on volButton opens the editor
 };

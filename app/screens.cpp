@@ -1,6 +1,7 @@
 #include "screens.h"
 
 #include "app/mainwindow.h"
+#include "editor/editorscreens.h"
 #include "media/mediascreens.h"
 #include "presets/presetsscreens.h"
 #include "streamer/sboxscreen.h"
@@ -10,4 +11,5 @@ void registerScreens()
     registerPresetsScreens<MainWindow>();
     MainWindow::setScreenFactory(MainWindow::SboxScreen, sboxScreenFactory());
     registerMediaScreens<MainWindow>();
+    MainWindow::setEditorFactory(registerEditor());
 }

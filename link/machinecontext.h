@@ -13,6 +13,7 @@
 
 class RpcService;
 class StreamSettings;
+struct ConnectionData;
 
 class MachineContext {
 public:
@@ -35,8 +36,18 @@ public:
     // no mixer is connected.
     virtual QString machineType() { return QString(); }
     // The parameter model built from the connected mixer's map (a DspParContainer); null
-    // before the first map.
+    // before the first map.  It survives a disconnection.
     virtual QObject* dspContainer() { return nullptr; }
+    // Model number of that mixer: 128 large, 82 compact, 0 unknown.
+    virtual int machineModel() { return 0; }
+    // The connected mixer's descriptor; null while no mixer is connected.
+    virtual const ConnectionData* machineDescriptor() { return nullptr; }
+    // The object whose slots open the long-lived screens (playerOpen(), recordOpen() ...);
+    // null where there is none.
+    virtual QObject* screenHost() { return nullptr; }
+    // Whether the screen behind the main window's navigation button of that name
+    // ("playerButton", "recorderButton" ...) exists in this build.
+    virtual bool hasScreen(const QString& /*buttonName*/) { return false; }
 
     // The process-wide context; null until one is installed.
     static MachineContext* instance();
@@ -56,6 +67,9 @@ public:
     ConnectionData sboxData() const override { return sboxDescriptor; }
     QString machineType() override { return socket ? type : QString(); }
     QObject* dspContainer() override { return container; }
+    int machineModel() override { return model; }
+    const ConnectionData* machineDescriptor() override { return socket ? descriptor : nullptr; }
+    QObject* screenHost() override { return host; }
 
     RpcService* rpc = nullptr;
     QPointer<QIODevice> socket;
@@ -65,4 +79,7 @@ public:
     ConnectionData sboxDescriptor;
     QString type;
     QPointer<QObject> container;
+    int model = 0;
+    const ConnectionData* descriptor = nullptr;  // reported only while socket is set
+    QPointer<QObject> host;
 };

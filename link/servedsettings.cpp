@@ -5,7 +5,7 @@
 #include <QSettings>
 
 namespace {
-const char* const SecretKeys[] = {"accessPwd"};
+const char* const SecretKeys[] = {"accessPwd", HiddenFilterPasswordKey};
 const char* const PathKeys[] = {"styleFile", "dspMapData"};
 
 // Whether key reads the same entry of the settings file as name.

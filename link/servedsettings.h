@@ -10,6 +10,11 @@
 
 class QSettings;
 
+// The settings key holding the password of the concealed equalisers, and its default.
+// Like the access password it is a secret.
+constexpr const char* HiddenFilterPasswordKey = "hiddenFilterPwd";
+constexpr const char* DefaultHiddenFilterPassword = "tarpon";
+
 class ServedSettings {
 public:
     // settings: the panel's settings file; folder: where path-valued keys must point.

@@ -56,6 +56,23 @@ QString fileName(bool save, QWidget* parent, const QString& title, const QString
     return dialog.selectedFiles().first();
 }
 
+// A text question answered from the queue, or cancelled for want of a screen: true, with
+// the answer in *result.  False when the dialog is to be shown.
+bool answeredWithoutDialog(const QString& title, const QString& label, QString* result)
+{
+    QVariant answer;
+    if (Prompter::takeAnswer(label, &answer)) {
+        *result = answer.isNull() ? QString() : answer.toString();
+        return true;
+    }
+    if (headless()) {
+        qCWarning(lcPrompt, "%s: %s", qPrintable(title), qPrintable(label));
+        *result = QString();
+        return true;
+    }
+    return false;
+}
+
 QMessageBox::StandardButton box(QMessageBox::Icon icon, QWidget* parent, const QString& title, const QString& text,
                                 QMessageBox::StandardButtons buttons, QMessageBox::StandardButton fallback)
 {
@@ -137,16 +154,29 @@ QString Prompter::openFileName(QWidget* parent, const QString& title, const QStr
 
 QString Prompter::textInput(QWidget* parent, const QString& title, const QString& label, const QString& text)
 {
-    QVariant answer;
-    if (takeAnswer(label, &answer))
-        return answer.isNull() ? QString() : answer.toString();
-    if (headless()) {
-        qCWarning(lcPrompt, "%s: %s", qPrintable(title), qPrintable(label));
-        return QString();
-    }
+    return getText(parent, title, label, QLineEdit::Normal, text);
+}
+
+QString Prompter::getText(QWidget* parent, const QString& title, const QString& label, QLineEdit::EchoMode echo,
+                          const QString& text)
+{
+    QString result;
+    if (answeredWithoutDialog(title, label, &result))
+        return result;
     bool ok = false;
-    const QString result = QInputDialog::getText(parent, title, label, QLineEdit::Normal, text, &ok);
+    result = QInputDialog::getText(parent, title, label, echo, text, &ok);
     if (!ok)
         return QString();
     return result.isNull() ? QString(QLatin1String("")) : result;
+}
+
+QString Prompter::getItem(QWidget* parent, const QString& title, const QString& label, const QStringList& items,
+                          int current, bool editable)
+{
+    QString result;
+    if (answeredWithoutDialog(title, label, &result))
+        return result;
+    bool ok = false;
+    result = QInputDialog::getItem(parent, title, label, items, current, editable, &ok);
+    return ok ? result : QString();
 }

@@ -3,6 +3,7 @@
 // prompts and the standard message boxes.  Normally it shows the dialog; a test queues
 // answers instead, and each prompt then takes the next answer without showing anything.
 
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QStringList>
 #include <QVariant>
@@ -28,9 +29,15 @@ public:
     // string when cancelled.  A queued QString answers them; without a screen they cancel.
     static QString saveFileName(QWidget* parent, const QString& title, const QString& folder, const QString& filter);
     static QString openFileName(QWidget* parent, const QString& title, const QString& folder, const QString& filter);
-    // The toolkit's one-line text input dialog; a null string when cancelled.
+    // The toolkit's standard input dialogs.  A queued QString answers them (for getItem the
+    // chosen item's text); a null answer or Cancel gives a null string, and so does the
+    // lack of a screen; an empty entry accepted gives an empty, not a null, string.
     static QString textInput(QWidget* parent, const QString& title, const QString& label,
                              const QString& text = QString());
+    static QString getText(QWidget* parent, const QString& title, const QString& label,
+                           QLineEdit::EchoMode echo = QLineEdit::Normal, const QString& text = QString());
+    static QString getItem(QWidget* parent, const QString& title, const QString& label, const QStringList& items,
+                           int current = 0, bool editable = false);
 
     // Used by the prompts themselves: true (and the answer) when a queued answer serves `text`.
     static bool takeAnswer(const QString& text, QVariant* answer);

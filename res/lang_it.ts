@@ -13,6 +13,81 @@
     </message>
 </context>
 <context>
+    <name>AutomixerDialog</name>
+    <message>
+        <source>Automixer</source>
+        <translation>Automixer</translation>
+    </message>
+    <message>
+        <source>Automixer Map</source>
+        <translation>Mappa automixer</translation>
+    </message>
+    <message>
+        <source>Enable</source>
+        <translation>Attiva</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>Ripristina</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Chiudi</translation>
+    </message>
+    <message>
+        <source>Threshold</source>
+        <translation>Soglia</translation>
+    </message>
+    <message>
+        <source>Noma</source>
+        <translation>NOMA</translation>
+    </message>
+    <message>
+        <source>NOMA</source>
+        <translation>NOMA</translation>
+    </message>
+    <message>
+        <source>Max Open</source>
+        <translation>Max aperti</translation>
+    </message>
+    <message>
+        <source>Last On</source>
+        <translation>Ultimo attivo</translation>
+    </message>
+    <message>
+        <source>Depth</source>
+        <translation>Profondità</translation>
+    </message>
+    <message>
+        <source>Attack</source>
+        <translation>Attacco</translation>
+    </message>
+    <message>
+        <source>Release</source>
+        <translation>Rilascio</translation>
+    </message>
+    <message>
+        <source>Hold</source>
+        <translation>Tenuta</translation>
+    </message>
+    <message>
+        <source>Act</source>
+        <translation>Att</translation>
+    </message>
+    <message>
+        <source>Active</source>
+        <translation>Attivo</translation>
+    </message>
+    <message>
+        <source>Src</source>
+        <translation>Sorg</translation>
+    </message>
+    <message>
+        <source>Th. Src.</source>
+        <translation>Sorg. soglia</translation>
+    </message>
+</context>
+<context>
     <name>AutomixerShareDialog</name>
     <message>
         <source>Automixer share</source>
@@ -33,6 +108,37 @@
     <message>
         <source>A2</source>
         <translation>A2</translation>
+    </message>
+</context>
+<context>
+    <name>BusGroupBox</name>
+    <message>
+        <source>1</source>
+        <translation>1</translation>
+    </message>
+    <message>
+        <source>2</source>
+        <translation>2</translation>
+    </message>
+    <message>
+        <source>OUT Assign</source>
+        <translation>Ass. OUT</translation>
+    </message>
+    <message>
+        <source>Fr. shift</source>
+        <translation>Sposta fr.</translation>
+    </message>
+    <message>
+        <source>Notch</source>
+        <translation>Notch</translation>
+    </message>
+    <message>
+        <source>Copy to</source>
+        <translation>Copia su</translation>
+    </message>
+    <message>
+        <source>Mute</source>
+        <translation>Muto</translation>
     </message>
 </context>
 <context>
@@ -84,6 +190,119 @@
     <message>
         <source>LCD Reset password:</source>
         <translation>Password di ripristino LCD:</translation>
+    </message>
+</context>
+<context>
+    <name>CopyDataDialog</name>
+    <message>
+        <source>Copy Setup</source>
+        <translation>Copia impostazioni</translation>
+    </message>
+    <message>
+        <source>Copy:</source>
+        <translation>Copia:</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Chiudi</translation>
+    </message>
+    <message>
+        <source>To:</source>
+        <translation>Su:</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Copia</translation>
+    </message>
+    <message>
+        <source>Select at least one target!</source>
+        <translation>Seleziona almeno una destinazione!</translation>
+    </message>
+</context>
+<context>
+    <name>DeessDialog</name>
+    <message>
+        <source>De-Esser</source>
+        <translation>De-Esser</translation>
+    </message>
+    <message>
+        <source>Enable</source>
+        <translation>Attiva</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>Ripristina</translation>
+    </message>
+    <message>
+        <source>Previous channel</source>
+        <translation>Canale precedente</translation>
+    </message>
+    <message>
+        <source>Next channel</source>
+        <translation>Canale successivo</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Chiudi</translation>
+    </message>
+    <message>
+        <source>Frequency</source>
+        <translation>Frequenza</translation>
+    </message>
+    <message>
+        <source>Q</source>
+        <translation>Q</translation>
+    </message>
+    <message>
+        <source>Attack</source>
+        <translation>Attacco</translation>
+    </message>
+    <message>
+        <source>Release</source>
+        <translation>Rilascio</translation>
+    </message>
+    <message>
+        <source>Hold</source>
+        <translation>Tenuta</translation>
+    </message>
+    <message>
+        <source>Ratio</source>
+        <translation>Rapporto</translation>
+    </message>
+    <message>
+        <source>Threshold</source>
+        <translation>Soglia</translation>
+    </message>
+</context>
+<context>
+    <name>DelayDialog</name>
+    <message>
+        <source>Delay</source>
+        <translation>Ritardo</translation>
+    </message>
+    <message>
+        <source>Enable</source>
+        <translation>Attiva</translation>
+    </message>
+    <message>
+        <source>Previous channel</source>
+        <translation>Canale precedente</translation>
+    </message>
+    <message>
+        <source>Next channel</source>
+        <translation>Canale successivo</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Chiudi</translation>
+    </message>
+    <message>
+        <source>Delay mt</source>
+        <translation>Ritardo m</translation>
+    </message>
+    <message>
+        <source>Delay: %1 mt</source>
+        <translation>Ritardo: %1 m</translation>
     </message>
 </context>
 <context>
@@ -226,6 +445,193 @@
     <message>
         <source> dB</source>
         <translation> dB</translation>
+    </message>
+</context>
+<context>
+    <name>EditorDialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Dialogo</translation>
+    </message>
+    <message>
+        <source>Upper or lower half</source>
+        <translation>Metà superiore o inferiore</translation>
+    </message>
+    <message>
+        <source>Scroll sideways</source>
+        <translation>Scorri di lato</translation>
+    </message>
+    <message>
+        <source>Scroll right</source>
+        <translation>Scorri a destra</translation>
+    </message>
+    <message>
+        <source>Mixer setup</source>
+        <translation>Impostazioni mixer</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Chiudi</translation>
+    </message>
+</context>
+<context>
+    <name>FrdetectBox</name>
+    <message>
+        <source>Frequency detector</source>
+        <translation>Rilevatore di frequenza</translation>
+    </message>
+    <message>
+        <source>0 Hz</source>
+        <translation>0 Hz</translation>
+    </message>
+    <message>
+        <source>Auto Detect</source>
+        <translation>Rileva</translation>
+    </message>
+    <message>
+        <source>Assign</source>
+        <translation>Assegna</translation>
+    </message>
+    <message>
+        <source>%1 Hz</source>
+        <translation>%1 Hz</translation>
+    </message>
+    <message>
+        <source>LOW LEVEL</source>
+        <translation>LIVELLO BASSO</translation>
+    </message>
+    <message>
+        <source>Detector</source>
+        <translation>Rilevatore</translation>
+    </message>
+    <message>
+        <source>No detected frequency</source>
+        <translation>Nessuna frequenza rilevata</translation>
+    </message>
+    <message>
+        <source>Error accessing notch filters</source>
+        <translation>Errore di accesso ai filtri notch</translation>
+    </message>
+    <message>
+        <source>No free notch channel</source>
+        <translation>Nessun filtro notch libero</translation>
+    </message>
+</context>
+<context>
+    <name>FrshiftDialog</name>
+    <message>
+        <source>Frequency shift</source>
+        <translation>Spostamento di frequenza</translation>
+    </message>
+    <message>
+        <source>Enable</source>
+        <translation>Attiva</translation>
+    </message>
+    <message>
+        <source>Previous channel</source>
+        <translation>Canale precedente</translation>
+    </message>
+    <message>
+        <source>Next channel</source>
+        <translation>Canale successivo</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Chiudi</translation>
+    </message>
+    <message>
+        <source>Frequency</source>
+        <translation>Frequenza</translation>
+    </message>
+</context>
+<context>
+    <name>GainDialog</name>
+    <message>
+        <source>Gain</source>
+        <translation>Guadagno</translation>
+    </message>
+    <message>
+        <source>Previous channel</source>
+        <translation>Canale precedente</translation>
+    </message>
+    <message>
+        <source>Next channel</source>
+        <translation>Canale successivo</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Chiudi</translation>
+    </message>
+    <message>
+        <source>Line Mode</source>
+        <translation>Modo linea</translation>
+    </message>
+    <message>
+        <source>Attenuation</source>
+        <translation>Attenuazione</translation>
+    </message>
+    <message>
+        <source>Phantom Power</source>
+        <translation>Alim. phantom</translation>
+    </message>
+    <message>
+        <source>Mic Autosense</source>
+        <translation>Autosense mic</translation>
+    </message>
+    <message>
+        <source>Sensitivity</source>
+        <translation>Sensibilità</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>Ripristina</translation>
+    </message>
+    <message>
+        <source> dB</source>
+        <translation> dB</translation>
+    </message>
+</context>
+<context>
+    <name>LimiterDialog</name>
+    <message>
+        <source>Limiter</source>
+        <translation>Limitatore</translation>
+    </message>
+    <message>
+        <source>Enable</source>
+        <translation>Attiva</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>Ripristina</translation>
+    </message>
+    <message>
+        <source>Previous channel</source>
+        <translation>Canale precedente</translation>
+    </message>
+    <message>
+        <source>Next channel</source>
+        <translation>Canale successivo</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Chiudi</translation>
+    </message>
+    <message>
+        <source>Attack</source>
+        <translation>Attacco</translation>
+    </message>
+    <message>
+        <source>Release</source>
+        <translation>Rilascio</translation>
+    </message>
+    <message>
+        <source>Hold</source>
+        <translation>Tenuta</translation>
+    </message>
+    <message>
+        <source>Threshold</source>
+        <translation>Soglia</translation>
     </message>
 </context>
 <context>
@@ -416,6 +822,96 @@ MEDIA</translation>
     </message>
 </context>
 <context>
+    <name>MatrixDialog</name>
+    <message>
+        <source>Matrix</source>
+        <translation>Matrice</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>Ripristina</translation>
+    </message>
+    <message>
+        <source>Previous channel</source>
+        <translation>Canale precedente</translation>
+    </message>
+    <message>
+        <source>Next channel</source>
+        <translation>Canale successivo</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Chiudi</translation>
+    </message>
+    <message>
+        <source>Active</source>
+        <translation>Attivo</translation>
+    </message>
+</context>
+<context>
+    <name>MicGroupBox</name>
+    <message>
+        <source>1</source>
+        <translation>1</translation>
+    </message>
+    <message>
+        <source>2</source>
+        <translation>2</translation>
+    </message>
+    <message>
+        <source>BUS Assign</source>
+        <translation>Ass. BUS</translation>
+    </message>
+    <message>
+        <source>De-Esser</source>
+        <translation>De-Esser</translation>
+    </message>
+    <message>
+        <source>Limiter</source>
+        <translation>Limitatore</translation>
+    </message>
+    <message>
+        <source>gPEQ</source>
+        <translation>gPEQ</translation>
+    </message>
+    <message>
+        <source>Automixer</source>
+        <translation>Automixer</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Copia</translation>
+    </message>
+    <message>
+        <source>MIC</source>
+        <translation>MIC</translation>
+    </message>
+    <message>
+        <source>Mute</source>
+        <translation>Muto</translation>
+    </message>
+    <message>
+        <source>AS</source>
+        <translation>AS</translation>
+    </message>
+    <message>
+        <source>LINE</source>
+        <translation>LINEA</translation>
+    </message>
+    <message>
+        <source>Sense</source>
+        <translation>Sense</translation>
+    </message>
+    <message>
+        <source>Feature is not supported in this model!</source>
+        <translation>Funzione non disponibile su questo modello!</translation>
+    </message>
+    <message>
+        <source>Sense - </source>
+        <translation>Sense - </translation>
+    </message>
+</context>
+<context>
     <name>MixerSetupDialog</name>
     <message>
         <source>Mixer Setup</source>
@@ -560,6 +1056,123 @@ MEDIA</translation>
     <message>
         <source>Failed to save the file</source>
         <translation>Salvataggio del file non riuscito</translation>
+    </message>
+</context>
+<context>
+    <name>OutGroupBox</name>
+    <message>
+        <source>Delay</source>
+        <translation>Ritardo</translation>
+    </message>
+    <message>
+        <source>Limiter</source>
+        <translation>Limitatore</translation>
+    </message>
+    <message>
+        <source>gPEQ</source>
+        <translation>gPEQ</translation>
+    </message>
+    <message>
+        <source>Copy to</source>
+        <translation>Copia su</translation>
+    </message>
+    <message>
+        <source>Inv. Phase</source>
+        <translation>Inv. fase</translation>
+    </message>
+    <message>
+        <source>Mute</source>
+        <translation>Muto</translation>
+    </message>
+</context>
+<context>
+    <name>PeqDialog</name>
+    <message>
+        <source>gPEQ</source>
+        <translation>gPEQ</translation>
+    </message>
+    <message>
+        <source>Curve or bands</source>
+        <translation>Curva o bande</translation>
+    </message>
+    <message>
+        <source>Enable</source>
+        <translation>Attiva</translation>
+    </message>
+    <message>
+        <source>Flatten</source>
+        <translation>Azzera</translation>
+    </message>
+    <message>
+        <source>Copy to...</source>
+        <translation>Copia su...</translation>
+    </message>
+    <message>
+        <source>Fixed Preset</source>
+        <translation>Preset fisso</translation>
+    </message>
+    <message>
+        <source>Previous channel</source>
+        <translation>Canale precedente</translation>
+    </message>
+    <message>
+        <source>Next channel</source>
+        <translation>Canale successivo</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Chiudi</translation>
+    </message>
+    <message>
+        <source>Active</source>
+        <translation>Attivo</translation>
+    </message>
+    <message>
+        <source>HPF Active</source>
+        <translation>Passa-alto attivo</translation>
+    </message>
+    <message>
+        <source>LPF Active</source>
+        <translation>Passa-basso attivo</translation>
+    </message>
+</context>
+<context>
+    <name>PlGroupBox</name>
+    <message>
+        <source>1</source>
+        <translation>1</translation>
+    </message>
+    <message>
+        <source>2</source>
+        <translation>2</translation>
+    </message>
+    <message>
+        <source>BUS Assign</source>
+        <translation>Ass. BUS</translation>
+    </message>
+    <message>
+        <source>gPEQ L</source>
+        <translation>gPEQ S</translation>
+    </message>
+    <message>
+        <source>gPEQ R</source>
+        <translation>gPEQ D</translation>
+    </message>
+    <message>
+        <source>Recorder</source>
+        <translation>Registratore</translation>
+    </message>
+    <message>
+        <source>Player</source>
+        <translation>Lettore</translation>
+    </message>
+    <message>
+        <source>Mute L</source>
+        <translation>Muto S</translation>
+    </message>
+    <message>
+        <source>Mute R</source>
+        <translation>Muto D</translation>
     </message>
 </context>
 <context>
@@ -1225,6 +1838,40 @@ MEDIA</translation>
     <message>
         <source>Activate</source>
         <translation>Attiva</translation>
+    </message>
+</context>
+<context>
+    <name>SenseDialog</name>
+    <message>
+        <source>Sense</source>
+        <translation>Sense</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Chiudi</translation>
+    </message>
+    <message>
+        <source>MIC Autosense</source>
+        <translation>Autosense MIC</translation>
+    </message>
+    <message>
+        <source>Sensitivity</source>
+        <translation>Sensibilità</translation>
+    </message>
+    <message>
+        <source> dB</source>
+        <translation> dB</translation>
+    </message>
+</context>
+<context>
+    <name>StripBox</name>
+    <message>
+        <source>Password</source>
+        <translation>Password</translation>
+    </message>
+    <message>
+        <source>Type access password:</source>
+        <translation>Digita la password di accesso:</translation>
     </message>
 </context>
 <context>

@@ -60,7 +60,9 @@ bool SimBlockStore::decodeState(const QByteArray& bytes, QMap<quint16, QByteArra
 namespace {
 
 constexpr double Silence = -144.0;    // dB: no signal at all
-constexpr double SenseFloor = -50.0;  // dB: input level sensed with a threshold of 0
+constexpr double SenseFloor = -50.0;  // dB: input level sensed with a threshold of 0 (auto-sense off)
+constexpr double Sensed = 1.0, NotSensed = -1.0;  // the auto-sense status readback
+constexpr double FeedbackOnset = 38.0; // dB of loop gain where the lowest onset lies
 
 // A small deterministic hash for the simulated signals.
 quint32 mix(quint32 a, quint32 b, quint32 c = 0)
@@ -186,6 +188,7 @@ private:
         DspParReadback* level = nullptr;
         DspParReadback* freq = nullptr;
         DspParReadback* sense = nullptr;
+        DspParReadback* senseLevel = nullptr;
         DspParReadback* amix = nullptr;
         DspParVolume* threshold = nullptr;
         int forced = -1;
@@ -221,6 +224,7 @@ private:
         c.level = group->findChild<DspParReadback*>(QStringLiteral("Level"), Qt::FindDirectChildrenOnly);
         c.freq = group->findChild<DspParReadback*>(QStringLiteral("Freq"), Qt::FindDirectChildrenOnly);
         c.sense = group->findChild<DspParReadback*>(QStringLiteral("SenseStatus"), Qt::FindDirectChildrenOnly);
+        c.senseLevel = group->findChild<DspParReadback*>(QStringLiteral("SenseLevel"), Qt::FindDirectChildrenOnly);
         c.amix = group->findChild<DspParReadback*>(QStringLiteral("AmixStatus"), Qt::FindDirectChildrenOnly);
         c.threshold = group->findChild<DspParVolume*>(QStringLiteral("SenseThreshold"), Qt::FindDirectChildrenOnly);
         return c;
@@ -322,9 +326,12 @@ private:
             const double source = talks ? -30.0 + jitter(i, ms, 6.0) : -78.0 + jitter(i, ms, 2.0);
             c.input = source + (c.gain ? c.gain->gainDb() : 0.0);
             c.output = fader(c, c.input);
-            // The sense threshold is set relative to a -50 dB floor: 0 senses at -50 dB.
-            const double threshold = SenseFloor + (c.threshold ? c.threshold->volume() : 0.0);
-            setMeter(c.sense, c.input > threshold ? 1.0 : 0.0);
+            // Auto-sense compares the input (the microphone's noise while nobody talks) with
+            // the threshold; a threshold of 0 dB switches it off and leaves a fixed floor.
+            const double set = c.threshold ? c.threshold->volume() : 0.0;
+            const double threshold = set < 0.0 ? set : SenseFloor;
+            setMeter(c.sense, c.input > threshold ? Sensed : NotSensed);
+            setMeter(c.senseLevel, c.input);
             if (talks && c.output > loudest)
                 loudest = c.output;
         }
@@ -358,11 +365,12 @@ private:
         }
 
         for (QList<Channel>* family : {&m_mics, &m_players, &m_buses, &m_outs}) {
-            for (Channel& c : *family) {
+            for (Channel& c : *family)
                 setMeter(c.level, c.output);
-                if (c.freq)
-                    feedback(c, ms);
-            }
+        }
+        for (int b = 0; b < m_buses.size(); ++b) {
+            if (m_buses[b].freq)
+                feedback(m_buses[b], b, ms);
         }
         recordMeters();
     }
@@ -378,31 +386,49 @@ private:
         return levels;
     }
 
-    // Acoustic feedback: above a fader level chosen by the seed the channel rings at one of a
-    // few frequencies; the level meter then reads high and "Freq" reports the frequency as a
-    // fraction of the Nyquist frequency.  A notch placed on a ringing frequency moves the
-    // onset up by 6 dB and the ringing to the next frequency.
-    void feedback(Channel& c, qint64 ms)
+    // Acoustic feedback: a microphone routed to a bus hears the loudspeakers that bus
+    // feeds.  When the loop gain (the microphone's gain, fader and crosspoint level plus the
+    // bus fader) passes an onset chosen by the seed, the loop rings at one of a few
+    // frequencies: the levels of the bus and of the microphones in the loop read high and the
+    // bus's "Freq" reports the frequency as a fraction of the Nyquist frequency.  A notch on
+    // the bus placed on a ringing frequency moves the onset up by 6 dB and the ringing to the
+    // next frequency.
+    void feedback(Channel& bus, int index, qint64 ms)
     {
         static const double rings[] = {630, 1250, 2500, 3150, 800, 4000, 1600, 2000};
-        const quint32 h = mix(m_machine->seed() + 3, c.group->id());
-        double onset = 2.0 + h % 7;  // dB of fader level
+        const quint32 h = mix(m_machine->seed() + 3, bus.group->id());
+        double onset = FeedbackOnset + h % 7;
         double ring = 0;
-        const DspParPeq* notch = c.group->findChild<DspParPeq*>(QStringLiteral("Peq"), Qt::FindDirectChildrenOnly);
+        const DspParPeq* notch = bus.group->findChild<DspParPeq*>(QStringLiteral("Peq"), Qt::FindDirectChildrenOnly);
         for (int k = 0; k < 4; ++k) {
             ring = rings[(h / 7 + k) % 8];
             if (!notched(notch, ring))
                 break;
             onset += 6.0;
         }
-        const double fader = c.vol && !c.vol->mute() ? c.vol->volume() : -120.0;
-        if (fader >= onset) {
-            const double level = qMin(0.0, -24.0 + 3.0 * (fader - onset) + jitter(200 + c.group->id(), ms, 1.0));
-            setMeter(c.level, level);
-            setMeter(c.freq, ring / 24000.0);
-        } else {
-            setMeter(c.freq, 0.0);
+        double loop = Silence;
+        QList<Channel*> ringing;
+        const bool busOpen = bus.vol && !bus.vol->mute();
+        for (Channel& mic : m_mics) {
+            if (!busOpen || !mic.matrix || index >= mic.matrix->count() || !mic.matrix->isOn(index))
+                continue;
+            if (fader(mic, 0.0) <= Silence)
+                continue;  // muted
+            const double gain = (mic.gain ? mic.gain->gainDb() : 0.0) + fader(mic, 0.0) + mic.matrix->level(index)
+                                + bus.vol->volume();
+            if (gain >= onset)
+                ringing.append(&mic);
+            loop = qMax(loop, gain);
         }
+        if (loop < onset) {
+            setMeter(bus.freq, 0.0);
+            return;
+        }
+        const double level = qMin(0.0, -24.0 + 3.0 * (loop - onset) + jitter(200 + bus.group->id(), ms, 1.0));
+        setMeter(bus.level, level);
+        for (Channel* mic : qAsConst(ringing))
+            setMeter(mic->level, qMax(m_meters.value(mic->level, Silence), level));
+        setMeter(bus.freq, ring / 24000.0);
     }
 
     static bool notched(const DspParPeq* peq, double freq)

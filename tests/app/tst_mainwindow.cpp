@@ -42,6 +42,7 @@ private slots:
     void cleanup()
     {
         MainWindow::setScreenFactory(MainWindow::PresetsScreen, nullptr);
+        MainWindow::setScreenFactory(MainWindow::ControlsScreen, nullptr);
         MainWindow::setEditorFactory(nullptr);
         Prompter::clear();
     }
@@ -231,6 +232,50 @@ private slots:
         w.editorOpen();
         QCOMPARE(ran, opens);
         QCOMPARE(Prompter::asked(), answer.isValid() ? QStringList{"Password installatore:"} : QStringList());
+    }
+
+    // Holding the quick-controls button is the installer's way into the editor.
+    void controlsButtonGesture_data()
+    {
+        QTest::addColumn<int>("holdMs");
+        QTest::addColumn<bool>("editor");
+        QTest::newRow("tap") << 0 << false;
+        QTest::newRow("held for two seconds") << 2000 << false;
+        QTest::newRow("held for three seconds") << MainWindow::EditorHoldMs << true;
+    }
+    void controlsButtonGesture()
+    {
+        QFETCH(int, holdMs);
+        QFETCH(bool, editor);
+        bool editorRan = false;
+        int controls = 0;
+        MainWindow::setEditorFactory([&editorRan](QWidget* parent) {
+            auto* d = new QDialog(parent);
+            QTimer::singleShot(0, d, [d, &editorRan] {
+                editorRan = true;
+                d->accept();
+            });
+            return d;
+        });
+        MainWindow::setScreenFactory(MainWindow::ControlsScreen, [&controls](QWidget* parent) {
+            ++controls;
+            return new QDialog(parent);
+        });
+        MainWindow w;
+        w.show();
+        QToolButton* vol = button(w, "volButton");
+        vol->setEnabled(true);  // as once a mixer is connected
+        if (editor)
+            Prompter::queueAnswer("4071");
+        QTest::mousePress(vol, Qt::LeftButton);
+        if (editor)
+            QTRY_VERIFY_WITH_TIMEOUT(editorRan, holdMs + 2000);
+        else
+            QTest::qWait(holdMs);
+        QTest::mouseRelease(vol, Qt::LeftButton);
+        QCOMPARE(editorRan, editor);
+        QCOMPARE(controls, editor ? 0 : 1);
+        QCOMPARE(Prompter::asked(), editor ? QStringList{"Password installatore:"} : QStringList());
     }
 
     void messagesWhileDisconnected()

@@ -1,20 +1,15 @@
 // The panel against vexa-sim on a private virtual network: the simulator runs on a host of
 // its own, the panel (this process) on the test's side of the cable.
 
-#include "simprocess.h"
-#include "virtuallan.h"
+#include "panellab.h"
 
-#include "app/mainwindow.h"
 #include "app/screens.h"
 #include "dsp/dsplevel.h"
-#include "dsp/dsppar.h"
 #include "link/connectiondata.h"
 #include "link/payload.h"
 #include "media/playerdialog.h"
 #include "panel/alertdialog.h"
 #include "panel/batindicator.h"
-#include "panel/panelenv.h"
-#include "panel/prompter.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -24,27 +19,17 @@
 #include <QNetworkDatagram>
 #include <QSettings>
 #include <QTcpSocket>
-#include <QTemporaryDir>
 #include <QToolButton>
 #include <QUdpSocket>
-#include <QtTest>
 
 namespace {
 const char* const machineButtons[] = {"presetsButton", "volButton",   "playerButton", "recorderButton",
                                       "settingsButton", "clockButton", "standbyButton"};
 }
 
-class TstE2e : public QObject {
+class TstE2e : public QObject, PanelLab {
     Q_OBJECT
 
-    QScopedPointer<QTemporaryDir> home;
-    QScopedPointer<QTemporaryDir> res;
-    QScopedPointer<SimProcess> sim;
-    QScopedPointer<MainWindow> panel;
-    QScopedPointer<VirtualHost> host;
-    QScopedPointer<QTemporaryDir> simData;
-
-    bool linked() { return panel && panel->machineSocket(); }
     int enabledButtons()
     {
         int n = 0;
@@ -60,14 +45,6 @@ class TstE2e : public QObject {
             n += MainWindow::hasScreenFor(name) ? 1 : 0;
         return n;
     }
-    DspParContainer* container() { return panel->findChild<DspParContainer*>(); }
-    bool startSim(const QStringList& args)
-    {
-        if (!sim)
-            sim.reset(new SimProcess);
-        return sim->start(*host, QStringList{"--data", simData->path()} + args);
-    }
-    void startPanel() { panel.reset(new MainWindow); }
     static quint32 mapVersion(const QString& map)
     {
         QFile f(qEnvironmentVariable("CORVID_RES") + "/" + map);
@@ -80,52 +57,11 @@ class TstE2e : public QObject {
         }
         return 0;
     }
-    static QByteArray volumeBlock(double v)
-    {
-        QByteArray out;
-        QDataStream s(&out, QIODevice::WriteOnly);
-        s.setVersion(DspStreamVersion);
-        s << v << qint8(0) << false << v;
-        return out;
-    }
-    void connectTo(const QString& model)
-    {
-        QVERIFY(startSim({"--model", model}));
-        startPanel();
-        QTRY_VERIFY_WITH_TIMEOUT(linked(), 10000);
-    }
 
 private slots:
-    void initTestCase()
-    {
-        registerScreens();
-    }
-    void init()
-    {
-        home.reset(new QTemporaryDir);
-        res.reset(new QTemporaryDir);
-        simData.reset(new QTemporaryDir);
-        qputenv("HOME", home->path().toLocal8Bit());
-        // The panel's folder: the maps and icons of the build, texts in English.
-        const QString built = qEnvironmentVariable("CORVID_RES");
-        for (const QString& name : QDir(built).entryList({"*.pmd", "*.png", "panelo.css"}, QDir::Files))
-            QFile::copy(built + "/" + name, res->path() + "/" + name);
-        QFile ico(res->path() + "/icoNames.ini");
-        QVERIFY(ico.open(QIODevice::WriteOnly));
-        ico.write("[General]\nlang=English\n");
-        ico.close();
-        setResourcePathOverride(res->path());
-        Prompter::clear();
-        host.reset(new VirtualHost(1));
-        QVERIFY2(host->up(), qPrintable(host->error()));
-    }
-    void cleanup()
-    {
-        panel.reset();
-        sim.reset();
-        host.reset();
-        Prompter::clear();
-    }
+    void initTestCase() { registerScreens(); }
+    void init() { setUpLab(); }
+    void cleanup() { tearDownLab(); }
 
     void announcesItselfAndSearches()
     {

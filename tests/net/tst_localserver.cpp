@@ -242,9 +242,10 @@ private slots:
         decode(c.call(9, Payload::make(QString("remTitle"))), v);
         QCOMPARE(v.toString(), QString("Sala grande"));
 
-        // The access password stays on the panel, however the key is spelled.
+        // The passwords stay on the panel, however the key is spelled.
         panel->settings()->setValue("accessPwd", "112233");
-        for (const char* key : {"accessPwd", "/accessPwd", "accessPwd/", "ACCESSPWD"})
+        panel->settings()->setValue("hiddenFilterPwd", "pike");
+        for (const char* key : {"accessPwd", "/accessPwd", "accessPwd/", "ACCESSPWD", "hiddenFilterPwd", "HIDDENFILTERPWD"})
             QCOMPARE(c.call(9, Payload::make(QString(key))).toHex(), emptyString.toHex());
         // ... but peers may set it.
         c.call(10, Payload::make(QString("accessPwd"), QVariant(QString("445566"))));

@@ -2,6 +2,7 @@
 
 #include "dsp/dsplevel.h"
 #include "dsp/dsppar.h"
+#include "widgets/filtermath.h"
 #include "link/connectiondata.h"
 #include "link/remcmd.h"
 #include "sim/simblockstore.h"
@@ -59,6 +60,26 @@ class TstVexaSim : public QObject {
         return reply;
     }
 
+    // Sends one block write and gives the machine time to update its meters.
+    void send(quint16 block, const QByteArray& data)
+    {
+        m_a->rpc.sendCommandAsync(&m_a->socket, 263, SimBlockStore::envelope(block, data));
+        QTest::qWait(60);
+    }
+    static QByteArray crosspoint(int index, bool on)
+    {
+        QByteArray out;
+        QDataStream s(&out, QIODevice::WriteOnly);
+        Payload::prepare(s) << qint32(index) << 0.0 << on;
+        return out;
+    }
+    static QByteArray gainData(int step)
+    {
+        QByteArray out;
+        QDataStream s(&out, QIODevice::WriteOnly);
+        Payload::prepare(s) << qint32(step) << false;
+        return out;
+    }
     static QByteArray volumeData(double db, bool mute)
     {
         QByteArray d;
@@ -433,28 +454,47 @@ private slots:
         QCOMPARE(control.execute(QStringLiteral("talk 0 on")), QStringLiteral("ok"));
         for (int m = 1; m < 8; ++m)
             control.execute(QStringLiteral("talk %1 off").arg(m));
-        QByteArray route;
-        QDataStream rs(&route, QIODevice::WriteOnly);
-        Payload::prepare(rs) << qint32(0) << 0.0 << true;
-        m_a->rpc.sendCommandAsync(&m_a->socket, 263, SimBlockStore::envelope(id("In/Mic0/BusMatrix"), route));
-        QTest::qWait(60);
+        send(id("In/Mic0/BusMatrix"), crosspoint(0, true));
         QVERIFY(value(id("In/Mic0/Level")) > -45);
         QVERIFY(value(id("In/Mic1/Level")) < -60);
         QCOMPARE(value(id("In/Mic0/SenseStatus")), 1.0);
-        QCOMPARE(value(id("In/Mic1/SenseStatus")), 0.0);
+        QCOMPARE(value(id("In/Mic1/SenseStatus")), -1.0);
         QCOMPARE(value(id("In/Mic0/AmixStatus")), 1.0);
         QVERIFY(value(id("Bus/Bus0/Level")) > -45);
-        m_a->rpc.sendCommandAsync(&m_a->socket, 263, SimBlockStore::envelope(id("In/Mic0/Vol"), volumeData(0, true)));
-        QTest::qWait(60);
+        send(id("In/Mic0/Vol"), volumeData(0, true));
         QVERIFY(value(id("Bus/Bus0/Level")) < -100);
 
-        // Driving the bus high makes it ring; Freq then reports a frequency.
+        // Auto-sense follows the threshold: a silent microphone's noise is sensed below it.
+        QByteArray threshold = volumeData(-90.0, false);
+        send(id("In/Mic1/SenseThreshold"), threshold);
+        QCOMPARE(value(id("In/Mic1/SenseStatus")), 1.0);
+        send(id("In/Mic1/SenseThreshold"), volumeData(-70.0, false));
+        QCOMPARE(value(id("In/Mic1/SenseStatus")), -1.0);
+
+        // Feedback needs a microphone in the loop: a bus alone never rings.
+        send(id("Bus/Bus1/Vol"), volumeData(15, false));
         QCOMPARE(value(id("Bus/Bus1/Freq")), 0.0);
-        m_a->rpc.sendCommandAsync(&m_a->socket, 263, SimBlockStore::envelope(id("Bus/Bus1/Vol"), volumeData(15, false)));
-        QTest::qWait(60);
+        send(id("In/Mic2/BusMatrix"), crosspoint(1, true));
+        send(id("In/Mic2/Gain"), gainData(8));
+        // Turned up until the loop (the microphone's gain and the bus fader) rings: the bus
+        // and the microphone read high.
+        double bus = -30;
+        send(id("Bus/Bus1/Vol"), volumeData(bus, false));
+        QCOMPARE(value(id("Bus/Bus1/Freq")), 0.0);
+        while (value(id("Bus/Bus1/Freq")) == 0.0 && bus < 0)
+            send(id("Bus/Bus1/Vol"), volumeData(++bus, false));
         QVERIFY(value(id("Bus/Bus1/Level")) > -30);
+        QVERIFY(value(id("In/Mic2/Level")) > -30);
         const double f = value(id("Bus/Bus1/Freq"));
         QVERIFY(f > 0 && f < 1);
+
+        // A notch on the ringing frequency stops it at that level.
+        QByteArray notch;
+        QDataStream ns(&notch, QIODevice::WriteOnly);
+        Payload::prepare(ns) << qint32(0) << 0.0 << 10.0 << f * 24000.0 << qint32(PeqNotch);
+        send(id("Bus/Bus1/Peq"), notch);
+        QCOMPARE(value(id("Bus/Bus1/Freq")), 0.0);
+        QVERIFY(value(id("Bus/Bus1/Level")) < -30);
     }
 };
 
